@@ -7,7 +7,18 @@
 // window thread, which takes the same lock for its lookups, never finds
 // keyWindowProc installed without an entry holding the procedure to pass
 // messages on to. No JNI call is made while the lock is held.
+//
+// Registration also hooks the component at the AWT level, since today's
+// runtimes never send its window a key message. Where the window does get
+// them (old runtimes, a registered frame), the subclass consumes them and the
+// AWT makes no key event of them, so no key is reported twice. The hook goes
+// with the window's last registration. The AWT is called with neither the
+// table lock nor the drawing surface held.
+#include <cstdint>
+
+#include "common/awt_key_hook.h"
 #include "common/native_library_entry_points.h"
+#include "common/registration_lock.h"
 #include "common/window_lookup.h"
 #include "keystroke_filter.h"
 #include "state_block.h"
@@ -27,50 +38,64 @@ WNDPROC replaceWindowProc(HWND window, WNDPROC replacement) {
   return reinterpret_cast<WNDPROC>(previous);
 }
 
-// Subclasses the window and adds its entry under the table lock. Returns false when
-// nothing was recorded, in which case the caller still owns the reference.
-bool subclassAndRecord(HWND window, HandlerRef handler) {
+enum class Recorded { kNothing, kFirstForWindow, kAnotherForWindow };
+
+// Subclasses the window and adds its entry under the table lock. With
+// kNothing, the caller still owns the reference.
+Recorded subclassAndRecord(HWND window, HandlerRef handler) {
   WindowTableLock tableLock;
   // Every registration that finds its window starts the Japanese layout's
   // Hankaku/Zenkaku alternation afresh with a press.
-  stateBlock.kanjiToggle = 0;
+  stateBlock.windowMessages.kanjiToggle = 0;
+  stateBlock.awtEvents.kanjiToggle = 0;
   if (WNDPROC original = getPreviousProcForWindow(window)) {
     // Already registered: keyWindowProc is installed, and replacing it again
     // would hand back keyWindowProc itself as the previous procedure. The
     // new entry records the window's original procedure instead, so that
     // whichever entry goes last restores it.
-    return addWindowEntry(window, handler, original);
+    return addWindowEntry(window, handler, original) ? Recorded::kAnotherForWindow
+                                                     : Recorded::kNothing;
   }
   // With the table full the window is left as it is: subclassing it with
   // nowhere to record its procedure would lose the procedure.
   if (!hasFreeWindowEntry()) {
-    return false;
+    return Recorded::kNothing;
   }
   WNDPROC previous = replaceWindowProc(window, keyWindowProc);
   if (previous == nullptr) {
     // No window (destroyed since AWT reported it), or not one this process
     // may subclass: nothing was installed.
-    return false;
+    return Recorded::kNothing;
   }
   // Cannot fail: an entry was free, and the lock is still held.
-  return addWindowEntry(window, handler, previous);
+  addWindowEntry(window, handler, previous);
+  return Recorded::kFirstForWindow;
 }
 
+struct Forgotten {
+  bool lastForWindow;
+  HandlerRef handler;  // the caller deletes it
+};
+
 // Frees the window's first entry under the table lock and, when no entry
-// for the window remains, restores its original procedure. Returns the
-// handler reference the entry held (which the caller deletes), or null.
-HandlerRef forgetAndRestore(HWND window) {
+// for the window remains, restores its original procedure.
+Forgotten forgetAndRestore(HWND window) {
   WindowTableLock tableLock;
   WNDPROC original = getPreviousProcForWindow(window);
   if (original == nullptr) {
-    return nullptr;
+    return {false, nullptr};
   }
   HandlerRef handler = getHandlerForWindow(window);
   removeWindowEntry(window);
-  if (getPreviousProcForWindow(window) == nullptr) {
+  const bool last = getPreviousProcForWindow(window) == nullptr;
+  if (last) {
     replaceWindowProc(window, original);
   }
-  return handler;
+  return {last, handler};
+}
+
+NativeWindowId idOf(HWND window) {
+  return static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(window));
 }
 
 }  // namespace
@@ -87,29 +112,51 @@ JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyE
     WindowTableLock tableLock;
     stateBlock.savedVm = vm;
   }
-  const NativeWindowScope lookup = lookupNativeWindow(env, component);
-  if (!lookup) {
-    return;
+  const RegistrationLock registrationLock;
+  HWND window = nullptr;
+  Recorded recorded = Recorded::kNothing;
+  {
+    const NativeWindowScope lookup = lookupNativeWindow(env, component);
+    if (!lookup) {
+      return;
+    }
+    window = lookup.window();
+    // A null handler gives a null reference: the window is registered, its
+    // key messages are consumed and nothing is delivered.
+    HandlerRef reference = env->NewGlobalRef(handler);
+    recorded = subclassAndRecord(window, reference);
+    if (recorded == Recorded::kNothing && reference != nullptr) {
+      env->DeleteGlobalRef(reference);
+    }
   }
-  // A null handler gives a null reference: the window is registered, its
-  // key messages are consumed and nothing is delivered.
-  HandlerRef reference = env->NewGlobalRef(handler);
-  if (!subclassAndRecord(lookup.window(), reference) && reference != nullptr) {
-    env->DeleteGlobalRef(reference);
+  // Without the hook (the AWT refused it) the subclass still reports what
+  // reaches the window itself.
+  if (recorded == Recorded::kFirstForWindow) {
+    installAwtKeyHook(env, component, idOf(window));
   }
 }
 
 JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(
     JNIEnv* env, jobject /*receiver*/, jobject component, jobject /*handler*/) {
-  const NativeWindowScope lookup = lookupNativeWindow(env, component);
-  if (!lookup) {
-    return;
+  const RegistrationLock registrationLock;
+  HWND window = nullptr;
+  Forgotten forgotten{};
+  {
+    const NativeWindowScope lookup = lookupNativeWindow(env, component);
+    if (!lookup) {
+      return;
+    }
+    window = lookup.window();
+    forgotten = forgetAndRestore(window);
+    // The event threads take a local reference to the handler under the
+    // table lock before calling it, so deleting the global one after the
+    // entry is gone cannot pull the object from under a delivery.
+    if (forgotten.handler != nullptr) {
+      env->DeleteGlobalRef(forgotten.handler);
+    }
   }
-  // The window thread takes a local reference to the handler under the
-  // table lock before calling it, so deleting the global one after the
-  // entry is gone cannot pull the object from under a delivery.
-  if (HandlerRef handler = forgetAndRestore(lookup.window())) {
-    env->DeleteGlobalRef(handler);
+  if (forgotten.lastForWindow) {
+    removeAwtKeyHook(env, idOf(window));
   }
 }
 

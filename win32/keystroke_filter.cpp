@@ -25,26 +25,25 @@ std::uint16_t scanWithRightAlt(WPARAM vk, LPARAM lParam) {
 }
 
 // WM_KEYDOWN (down) and WM_KEYUP.
-LRESULT onKeyMessage(HWND window, WPARAM vk, LPARAM lParam, bool down) {
+void onKeyMessage(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam, bool down) {
   if (isJapaneseLayout()) {
     const std::uint16_t scan = scanByteOf(lParam);
     if (scan == kSingleMessageKeyScan) {
-      onKeyDown(window, vk, lParam);
-      onKeyUp(window, vk, lParam);
-      return 0;
+      onKeyDown(state, window, vk, lParam);
+      onKeyUp(state, window, vk, lParam);
+      return;
     }
     if (scan == kToggleKeyScan) {
       // Whatever the message, it stands for the stroke after the last one.
-      down = !stateBlock.kanjiToggle;
-      stateBlock.kanjiToggle = down ? 1 : 0;
+      down = !state.kanjiToggle;
+      state.kanjiToggle = down ? 1 : 0;
     }
   }
   if (down) {
-    onKeyDown(window, vk, lParam);
+    onKeyDown(state, window, vk, lParam);
   } else {
-    onKeyUp(window, vk, lParam);
+    onKeyUp(state, window, vk, lParam);
   }
-  return 0;
 }
 
 LRESULT passOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -75,79 +74,88 @@ LRESULT passOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool isJapaneseLayout() { return activeLayoutLanguageIsOneOf(kJapaneseLanguage, 1); }
 
-void flushPendingCtrl(HWND window) {
-  if (!stateBlock.pendingCtrl) return;
+void flushPendingCtrl(KeyFilterState& state, HWND window) {
+  if (!state.pendingCtrl) return;
   // Cleared before delivering, so a key message dispatched from inside the
   // handler cannot report the same press again.
-  stateBlock.pendingCtrl = 0;
-  notifyWindowHandler(window, stateBlock.pendingCtrlCode, KeyAction::kPress);
+  state.pendingCtrl = 0;
+  notifyWindowHandler(window, state.pendingCtrlCode, KeyAction::kPress);
 }
 
-void onKeyDown(HWND window, WPARAM vk, LPARAM lParam) {
+void onKeyDown(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
   std::uint16_t scan = scanByteOf(lParam);
   if (vk == VK_CONTROL) {
-    if (stateBlock.pendingCtrl) {
+    if (state.pendingCtrl) {
       // Auto-repeat: the held-back press is reported, the repeat is not.
-      flushPendingCtrl(window);
+      flushPendingCtrl(state, window);
       return;
     }
     // Held back: Windows sends AltGr as Ctrl followed by right Alt.
-    stateBlock.pendingCtrl = 1;
-    stateBlock.pendingCtrlCode = isExtendedKey(lParam) ? kRightCtrlCode : kLeftCtrlCode;
+    state.pendingCtrl = 1;
+    state.pendingCtrlCode = isExtendedKey(lParam) ? kRightCtrlCode : kLeftCtrlCode;
     return;
   }
-  if (vk == VK_MENU && stateBlock.pendingCtrl) {
+  if (vk == VK_MENU && state.pendingCtrl) {
     if (isExtendedKey(lParam)) {
       // AltGr: the Ctrl half is dropped.
       scan = kRightAltCode;
-      stateBlock.altGrActive = 1;
+      state.altGrActive = 1;
     } else {
-      flushPendingCtrl(window);
+      flushPendingCtrl(state, window);
     }
   }
-  if (vk != VK_MENU) flushPendingCtrl(window);
+  if (vk != VK_MENU) flushPendingCtrl(state, window);
   const KeyCode code = translateKeyCode(scan, vk, lParam);
-  stateBlock.pendingCtrl = 0;
+  state.pendingCtrl = 0;
   notifyWindowHandler(window, code, KeyAction::kPress);
 }
 
-void onSysKeyDown(HWND window, WPARAM vk, LPARAM lParam) {
-  flushPendingCtrl(window);
+void onSysKeyDown(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
+  flushPendingCtrl(state, window);
   notifyWindowHandler(window, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam),
                       KeyAction::kPress);
 }
 
-void onKeyUp(HWND window, WPARAM vk, LPARAM lParam) {
-  flushPendingCtrl(window);
+void onKeyUp(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
+  flushPendingCtrl(state, window);
   KeyCode code = translateKeyCode(scanByteOf(lParam), vk, lParam);
-  if (stateBlock.altGrActive && vk == VK_MENU) {
-    stateBlock.altGrActive = 0;
+  if (state.altGrActive && vk == VK_MENU) {
+    state.altGrActive = 0;
     code = kRightAltCode;
   }
   notifyWindowHandler(window, code, KeyAction::kRelease);
 }
 
-void onSysKeyUp(HWND window, WPARAM vk, LPARAM lParam) {
-  flushPendingCtrl(window);
+void onSysKeyUp(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
+  flushPendingCtrl(state, window);
   // The Ctrl half of AltGr comes back as a system key-up: swallowed.
-  if (stateBlock.altGrActive && vk == VK_CONTROL) return;
+  if (state.altGrActive && vk == VK_CONTROL) return;
   notifyWindowHandler(window, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam),
                       KeyAction::kRelease);
 }
 
-LRESULT CALLBACK keyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+bool filterKeyMessage(KeyFilterState& state, HWND window, UINT message, WPARAM wParam,
+                      LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
-      return onKeyMessage(window, wParam, lParam, true);
+      onKeyMessage(state, window, wParam, lParam, true);
+      return true;
     case WM_KEYUP:
-      return onKeyMessage(window, wParam, lParam, false);
+      onKeyMessage(state, window, wParam, lParam, false);
+      return true;
     case WM_SYSKEYDOWN:
-      onSysKeyDown(window, wParam, lParam);
-      return 0;
+      onSysKeyDown(state, window, wParam, lParam);
+      return true;
     case WM_SYSKEYUP:
-      onSysKeyUp(window, wParam, lParam);
-      return 0;
+      onSysKeyUp(state, window, wParam, lParam);
+      return true;
     default:
-      return passOn(window, message, wParam, lParam);
+      return false;
   }
+}
+
+LRESULT CALLBACK keyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Key messages are consumed: the component never sees them.
+  if (filterKeyMessage(stateBlock.windowMessages, window, message, wParam, lParam)) return 0;
+  return passOn(window, message, wParam, lParam);
 }

@@ -15,15 +15,27 @@ struct WindowEntry {
   HandlerRef handler;
 };
 
-struct StateBlock {
-  WindowEntry windowTable[kWindowTableSize];
-  // Keystroke filter: a Ctrl press held back until the next key message
-  // tells whether it was the first half of AltGr.
+// The keystroke filter's memory of one stream of key messages.
+struct KeyFilterState {
+  // A Ctrl press held back until the next key message tells whether it was
+  // the first half of AltGr.
   std::int32_t pendingCtrl;
   std::int32_t altGrActive;
   KeyCode pendingCtrlCode;
-  JavaVM* savedVm;  // set by every registration, used by delivery
+  // Japanese layouts: the Hankaku/Zenkaku key's next message is a release.
   std::int32_t kanjiToggle;
+};
+
+struct StateBlock {
+  WindowEntry windowTable[kWindowTableSize];
+  // Key messages that reach a subclassed window, on the window's thread.
+  KeyFilterState windowMessages;
+  JavaVM* savedVm;  // set by every registration, used by delivery
+  // Key messages that reach the AWT instead (today's runtimes hand them to
+  // the focused component directly) and come back inside its key events, on
+  // the event dispatch thread. A stream of its own: a message takes one way
+  // or the other, never both, and the two run on different threads.
+  KeyFilterState awtEvents;
 };
 
 extern StateBlock stateBlock;

@@ -9,32 +9,39 @@ namespace {
 
 // Xt is asked while the surface is locked: JAWT's Lock holds AWT's toolkit
 // lock, so AWT cannot destroy or replace the window during the lookup.
-Widget widgetOfLockedSurface(JAWT_DrawingSurface* surface) {
+ComponentWindow windowOfLockedSurface(JAWT_DrawingSurface* surface, const WindowLookup& lookup) {
+  ComponentWindow found{};
   JAWT_DrawingSurfaceInfo* info = surface->GetDrawingSurfaceInfo(surface);
-  if (info == nullptr) return nullptr;
+  if (info == nullptr) return found;
   const auto* x11 = static_cast<const JAWT_X11DrawingSurfaceInfo*>(info->platformInfo);
-  Widget widget = nullptr;
-  XtWindowToWidgetFunction windowToWidget = findXtWindowToWidget();
-  if (x11 != nullptr && windowToWidget != nullptr) {
-    widget = windowToWidget(x11->display, x11->drawable);
+  if (x11 != nullptr && x11->display != nullptr && x11->drawable != 0) {
+    found.display = x11->display;
+    found.window = x11->drawable;
+    XtWindowToWidgetFunction windowToWidget = lookup.askXt ? findXtWindowToWidget() : nullptr;
+    if (windowToWidget != nullptr) found.widget = windowToWidget(x11->display, x11->drawable);
+    if (lookup.whileLocked != nullptr) lookup.whileLocked(x11->display);
   }
   surface->FreeDrawingSurfaceInfo(info);
-  return widget;
+  return found;
 }
 
 }  // namespace
 
-Widget getWidgetId(JNIEnv* env, jobject component) {
+ComponentWindow lookupComponentWindow(JNIEnv* env, jobject component, const WindowLookup& lookup) {
   JAWT awt{};
   awt.version = kJawtVersion;
-  if (JAWT_GetAWT(env, &awt) == JNI_FALSE) return nullptr;
+  if (JAWT_GetAWT(env, &awt) == JNI_FALSE) return {};
   JAWT_DrawingSurface* surface = awt.GetDrawingSurface(env, component);
-  if (surface == nullptr) return nullptr;
-  Widget widget = nullptr;
+  if (surface == nullptr) return {};
+  ComponentWindow found{};
   if ((surface->Lock(surface) & JAWT_LOCK_ERROR) == 0) {
-    widget = widgetOfLockedSurface(surface);
+    found = windowOfLockedSurface(surface, lookup);
     surface->Unlock(surface);
   }
   awt.FreeDrawingSurface(surface);
-  return widget;
+  return found;
+}
+
+Widget getWidgetId(JNIEnv* env, jobject component) {
+  return lookupComponentWindow(env, component, WindowLookup{true, nullptr}).widget;
 }

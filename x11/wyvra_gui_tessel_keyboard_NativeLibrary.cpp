@@ -1,87 +1,57 @@
-// The X11 entry points of wyvra.gui.tessel.keyboard.NativeLibrary: the table
-// of registered widgets and the Xt event handler that reports their keys.
+// The X11 entry points of wyvra.gui.tessel.keyboard.NativeLibrary and the Xt
+// event handler.
 //
-// Threads: registration and unregistration run on the Java caller's thread,
-// the event handler on the thread that runs the Xt dispatch. handlerMap is
-// guarded by handlerMapMutex. Two rules keep this free of deadlocks and of
-// uses of deleted references:
-//  - no Xt and no Java code is called with the mutex held (Xt may hold its
-//    own lock while it calls the event handler, and a Java handler may call
-//    back into the library);
-//  - the event handler turns the entry's global reference into a local one
-//    under the mutex, so unregistration may delete the global reference as
-//    soon as the entry is cleared.
-#include <pthread.h>
-
+// Each registration takes one of two paths, decided by what the component's
+// window is:
+//  - Xt path: the AWT is built on Xt, Xt is in the process and knows a
+//    widget for the window. An Xt event handler at the head of the widget's
+//    list reports its key events, which then go on to the AWT.
+//  - AWT path, everywhere else, which means every runtime since Java 7
+//    (XToolkit has no Xt): a toolkit-level AWT listener reports the key
+//    events of the component and of the lightweight components inside it.
+// Either way the code is the key's XFree86 keycode minus 8 (keycode_map.h).
+//
+// Threads: the entry points run on the Java caller's thread under the
+// RegistrationLock; the event paths run on the Xt dispatch thread or the
+// AWT event dispatch thread and use the table only through local references
+// made under its own lock (handler_map.h), so unregistration may delete a
+// global reference as soon as its entry is cleared.
 #include <cstdio>
+#include <cstring>
 
+#include "common/awt_key_hook.h"
 #include "common/handler_notification_x11.h"
 #include "common/java_contract.h"
-#include "common/keycodes.h"
 #include "common/native_library_entry_points.h"
+#include "common/registration_lock.h"
+#include "handler_map.h"
+#include "keycode_map.h"
 #include "widget_lookup.h"
 #include "x11_headers.h"
 #include "xt_binding.h"
 
 namespace {
 
-constexpr int kHandlerMapSize = 100;
 constexpr char kNullWindowMessage[] = "   NULL window specified!!!\n";
 
-struct HandlerMapEntry {
-  Widget widget;  // null marks a free entry
-  HandlerRef handler;
-};
+// The AWTs that are not built on Xt: XToolkit (every Linux runtime since
+// Java 7) and the Wayland toolkit of newer ones.
+constexpr const char* kToolkitsWithoutXt[] = {"sun.awt.X11.XToolkit", "sun.awt.wl.WLToolkit"};
 
-// Zero at load; a static initializer keeps the mutex free of a constructor.
-HandlerMapEntry handlerMap[kHandlerMapSize];
-pthread_mutex_t handlerMapMutex = PTHREAD_MUTEX_INITIALIZER;
-
-class HandlerMapLock {
- public:
-  HandlerMapLock() { pthread_mutex_lock(&handlerMapMutex); }
-  ~HandlerMapLock() { pthread_mutex_unlock(&handlerMapMutex); }
-  HandlerMapLock(const HandlerMapLock&) = delete;
-  HandlerMapLock& operator=(const HandlerMapLock&) = delete;
-};
-
-// The table functions below expect handlerMapMutex to be held.
-
-// False when all entries are in use.
-bool addHandlerForWidget(Widget widget, HandlerRef handler) {
-  for (HandlerMapEntry& entry : handlerMap) {
-    if (entry.widget == nullptr) {
-      entry = {widget, handler};
-      return true;
-    }
+// Another library may have brought Xt into the process; that Xt never opened
+// the AWT's display and would end the process if asked about it. So Xt is
+// asked only when the AWT is not one known to do without it.
+bool mayAskXt(JNIEnv* env) {
+  char name[128];
+  if (!awtToolkitClassName(env, name, sizeof name)) return false;
+  for (const char* withoutXt : kToolkitsWithoutXt) {
+    if (std::strcmp(name, withoutXt) == 0) return false;
   }
-  return false;
+  return true;
 }
 
-// The first entry for the widget wins, so a second registration of a widget
-// takes over only when the first is removed. Free entries are not skipped:
-// a null widget finds a free entry's null handler.
-HandlerRef getHandlerForWidget(JNIEnv* /*env*/, Widget widget) {
-  for (const HandlerMapEntry& entry : handlerMap) {
-    if (entry.widget == widget) return entry.handler;
-  }
-  return nullptr;
-}
-
-void removeHandlerForWidget(Widget widget) {
-  for (HandlerMapEntry& entry : handlerMap) {
-    if (entry.widget == widget) {
-      entry = {nullptr, nullptr};
-      return;
-    }
-  }
-}
-
-// A local reference to the widget's handler, valid after the entry is gone.
-jobject localHandlerForWidget(JNIEnv* env, Widget widget) {
-  HandlerMapLock lock;
-  HandlerRef handler = getHandlerForWidget(env, widget);
-  return handler == nullptr ? nullptr : env->NewLocalRef(handler);
+ComponentWindow lookUp(JNIEnv* env, jobject component, void (*whileLocked)(Display*)) {
+  return lookupComponentWindow(env, component, WindowLookup{mayAskXt(env), whileLocked});
 }
 
 // Inserted with non-maskable events included, so Xt calls it for those too;
@@ -92,18 +62,76 @@ void keycodes_event_handler(Widget widget, XtPointer /*clientData*/, XEvent* eve
   JNIEnv* env = currentEventEnv();
   if (event->type != KeyPress && event->type != KeyRelease) return;
   if (env == nullptr) return;
-  // X keycodes start at 8; anything at or below the offset has no code.
-  const int code = static_cast<int>(event->xkey.keycode) - kXKeycodeOffset;
+  const KeyCode code = keyCodeForXKeycode(event->xkey.keycode);
   if (code <= 0) return;
   jobject handler = localHandlerForWidget(env, widget);
   if (handler == nullptr) return;
   if (event->type == KeyPress) {
-    deliverKeyPressed(env, handler, static_cast<KeyCode>(code));
+    deliverKeyPressed(env, handler, code);
   } else {
-    deliverKeyReleased(env, handler, static_cast<KeyCode>(code));
+    deliverKeyReleased(env, handler, code);
   }
   // The Xt dispatch may run inside one long native call: free as we go.
   env->DeleteLocalRef(handler);
+}
+
+void registerWithXt(JNIEnv* env, Widget widget, HandlerRef handlerRef) {
+  XtInsertEventHandlerFunction insertEventHandler = findXtInsertEventHandler();
+  Added added = Added::kNothing;
+  if (insertEventHandler != nullptr) {
+    HandlerMapLock lock;
+    added = addHandlerForWidget(widget, handlerRef);
+  }
+  // Not stored (no Xt, or a full table): nothing will ever delete the
+  // reference, so it goes now.
+  if (added == Added::kNothing) env->DeleteGlobalRef(handlerRef);
+  if (insertEventHandler == nullptr) return;
+  // Inserted even when the table was full. Xt merges a second insertion of
+  // the same procedure and client data with the first and moves it to the
+  // head, so the widget never gets the handler twice.
+  insertEventHandler(widget, KeyPressMask | KeyReleaseMask, True, keycodes_event_handler, nullptr,
+                     XtListHead);
+}
+
+void registerWithAwt(JNIEnv* env, jobject component, Window window, HandlerRef handlerRef) {
+  Added added;
+  {
+    HandlerMapLock lock;
+    added = addHandlerForWindow(window, handlerRef);
+  }
+  if (added == Added::kFirstForKey && !installAwtKeyHook(env, component, window)) {
+    // Without a hook nothing would ever report this registration.
+    HandlerMapLock lock;
+    removeHandlerForWindow(window);
+    added = Added::kNothing;
+  }
+  if (added == Added::kNothing) env->DeleteGlobalRef(handlerRef);
+}
+
+void unregisterFromXt(JNIEnv* env, Widget widget) {
+  HandlerRef handlerRef = nullptr;
+  {
+    HandlerMapLock lock;
+    handlerRef = getHandlerForWidget(env, widget);
+    removeHandlerForWidget(widget);
+  }
+  // The Xt event handler stays on the widget and ignores it from now on.
+  if (handlerRef != nullptr) env->DeleteGlobalRef(handlerRef);
+}
+
+void unregisterFromAwt(JNIEnv* env, Window window) {
+  HandlerRef handlerRef = nullptr;
+  bool found = false;
+  bool last = false;
+  {
+    HandlerMapLock lock;
+    found = hasHandlerForWindow(window);
+    handlerRef = getHandlerForWindow(window);
+    removeHandlerForWindow(window);
+    last = !hasHandlerForWindow(window);
+  }
+  if (handlerRef != nullptr) env->DeleteGlobalRef(handlerRef);
+  if (found && last) removeAwtKeyHook(env, window);
 }
 
 }  // namespace
@@ -115,40 +143,29 @@ JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyE
     std::fflush(stdout);
     return;
   }
+  const RegistrationLock registrationLock;
   HandlerRef handlerRef = env->NewGlobalRef(handler);
   if (handlerRef == nullptr) return;
-  Widget widget = getWidgetId(env, component);
-  XtInsertEventHandlerFunction insertEventHandler =
-      widget == nullptr ? nullptr : findXtInsertEventHandler();
-  bool stored = false;
-  if (insertEventHandler != nullptr) {
-    HandlerMapLock lock;
-    stored = addHandlerForWidget(widget, handlerRef);
+  // The keys are mapped by the names the AWT's server gives them; it is
+  // asked afresh at every registration, so a changed keymap is picked up.
+  const ComponentWindow target = lookUp(env, component, updateKeycodeMap);
+  if (target.widget != nullptr) {
+    registerWithXt(env, target.widget, handlerRef);
+  } else if (target.window != 0) {
+    registerWithAwt(env, component, target.window, handlerRef);
+  } else {
+    env->DeleteGlobalRef(handlerRef);
   }
-  // Not stored (no widget, no Xt, or a full table): nothing will ever
-  // delete the reference, so it goes now.
-  if (!stored) env->DeleteGlobalRef(handlerRef);
-  if (insertEventHandler == nullptr) return;
-  // Inserted even when the table was full. Xt merges a second insertion of
-  // the same procedure and client data with the first and moves it to the
-  // head, so the widget never gets the handler twice.
-  insertEventHandler(widget, KeyPressMask | KeyReleaseMask, True, keycodes_event_handler, nullptr,
-                     XtListHead);
 }
 
 JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(
     JNIEnv* env, jobject /*receiver*/, jobject component, jobject /*handler*/) {
   if (component == nullptr) return;
-  Widget widget = getWidgetId(env, component);
-  if (widget == nullptr) return;
-  HandlerRef handlerRef = nullptr;
-  {
-    HandlerMapLock lock;
-    handlerRef = getHandlerForWidget(env, widget);
-    removeHandlerForWidget(widget);
+  const RegistrationLock registrationLock;
+  const ComponentWindow target = lookUp(env, component, nullptr);
+  if (target.widget != nullptr) {
+    unregisterFromXt(env, target.widget);
+  } else if (target.window != 0) {
+    unregisterFromAwt(env, target.window);
   }
-  // The event handler only ever uses local references made under the lock,
-  // so the global one can go once the entry is cleared. The Xt event handler
-  // stays on the widget and ignores it from now on.
-  if (handlerRef != nullptr) env->DeleteGlobalRef(handlerRef);
 }

@@ -226,6 +226,31 @@ void JNICALL callVoidMethodA(JNIEnv* /*env*/, jobject object, jmethodID method,
   recordCall(object, method, args[0].s);
 }
 
+// This VM has no AWT: the library's AWT-level hook cannot be had. Finding
+// the hook's class fails, and so does defining it, each with an exception
+// pending, as a VM whose AWT cannot be loaded would answer. The class file
+// offered must still look like one.
+jclass JNICALL findClass(JNIEnv* /*env*/, const char* /*name*/) {
+  std::lock_guard<std::mutex> guard(mutex);
+  checkNoPendingException("FindClass");
+  exceptionPending = true;  // NoClassDefFoundError
+  return nullptr;
+}
+
+jclass JNICALL defineClass(JNIEnv* /*env*/, const char* name, jobject loader, const jbyte* bytes,
+                           jsize size) {
+  std::lock_guard<std::mutex> guard(mutex);
+  checkNoPendingException("DefineClass");
+  constexpr unsigned char kClassFileMagic[] = {0xCA, 0xFE, 0xBA, 0xBE};
+  if (name == nullptr || bytes == nullptr || size < 4 ||
+      std::memcmp(bytes, kClassFileMagic, sizeof kClassFileMagic) != 0) {
+    violation("DefineClass given no class file");
+  }
+  if (loader != nullptr) resolve(loader, "DefineClass");
+  exceptionPending = true;  // NoClassDefFoundError: java/awt/event/AWTEventListener
+  return nullptr;
+}
+
 jboolean JNICALL exceptionCheck(JNIEnv* /*env*/) { return exceptionPending ? JNI_TRUE : JNI_FALSE; }
 
 void JNICALL exceptionClear(JNIEnv* /*env*/) { exceptionPending = false; }
@@ -275,6 +300,8 @@ bool installTables() {
   functions.CallVoidMethodA = callVoidMethodA;
   functions.ExceptionCheck = exceptionCheck;
   functions.ExceptionClear = exceptionClear;
+  functions.FindClass = findClass;
+  functions.DefineClass = defineClass;
   theEnv.functions = &functions;
 
   fillWithTraps(invokeFunctions);

@@ -4,13 +4,21 @@
 
 #include <cstring>
 
+#include "win32/native_message.h"
+
 namespace {
 const char* layoutName = "00000409";
-}
+bool runtimeIs64Bit = true;
+}  // namespace
 
 namespace hostWin32 {
 void setKeyboardLayoutName(const char* name) { layoutName = name; }
+void setRuntimeIs64Bit(bool is64Bit) { runtimeIs64Bit = is64Bit; }
 }  // namespace hostWin32
+
+MessageLayout processMessageLayout() {
+  return runtimeIs64Bit ? MessageLayout::kX64 : MessageLayout::kX86;
+}
 
 BOOL GetKeyboardLayoutNameA(char* name) {
   if (layoutName == nullptr) return 0;

@@ -89,4 +89,7 @@ struct HostWindow {
 namespace hostWin32 {
 // The name GetKeyboardLayoutNameA reports; null makes the call fail.
 void setKeyboardLayoutName(const char* name);
+// Whether the Java runtime whose key events the library reads is a 64-bit
+// (the default) or a 32-bit Windows process: it decides the MSG layout.
+void setRuntimeIs64Bit(bool is64Bit);
 }  // namespace hostWin32

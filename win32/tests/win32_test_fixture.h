@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_java_vm.h"
+#include "filter_sequences.h"
 #include "win32/keystroke_filter.h"
 #include "win32/state_block.h"
 #include "win32/window_table.h"
@@ -69,11 +70,6 @@ class Win32Test : public ::testing::Test {
   }
 };
 
-// lParam of a key message: scan byte in bits 16-23, extended flag in bit 24.
 using fake_java::Notification;
 using fake_java::pressed;
 using fake_java::released;
-
-inline LPARAM keyLParam(unsigned scan, bool extended) {
-  return static_cast<LPARAM>((scan & 0xFF) << 16 | (extended ? 1u << 24 : 0u) | 1u);
-}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks what libstrokelink.so shows the dynamic linker: it exports the two
-# JNI entry points and nothing else (so no load hook either), needs JAWT and
-# AWT and otherwise at most Xlib and the C library (no C++ runtime, no Xt,
-# no libjava), carries no search path and is bound at load time.
+# JNI entry points and nothing else (so no load hook either), needs JAWT, AWT
+# and Xlib (for the server's key names) and otherwise at most the C library
+# (no C++ runtime, no Xt, no libjava), carries no search path and is bound at
+# load time.
 # Usage: check_library.sh LIBRARY
 set -euo pipefail
 library=$1
@@ -24,7 +25,7 @@ for library_needed in $needed; do
     *) echo "needs $library_needed"; status=1 ;;
   esac
 done
-for required in libjawt.so libawt.so; do
+for required in libjawt.so libawt.so libX11.so.6; do
   grep -qx "$required" <<<"$needed" || { echo "does not name $required"; status=1; }
 done
 

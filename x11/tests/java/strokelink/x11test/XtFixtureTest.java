@@ -55,12 +55,16 @@ public final class XtFixtureTest {
     System.exit(checks.run(args) ? 0 : 1);
   }
 
-  // Keycodes as XTest injects them; the handler gets keycode - 8, above 0.
+  // Keycodes as XTest injects them on the server's (evdev) numbering; the
+  // handler gets the XFree86 keycode of the same key minus 8: Escape 1, A
+  // 30, Home (evdev 110) 89. Keycode 255 has no XFree86 name and keycode 8
+  // no name at all: neither is reported.
   private static void keyCodes() throws Exception {
     RecordingHandler handler = new RecordingHandler();
     register(canvas, handler);
-    expectEquals("the application's handler", "P9 R9 P38 R38 P255 R255 P8 R8", type(9, 38, 255, 8));
-    expectEquals("the Java handler", "P1 R1 P30 R30 P247 R247", handler.takeEvents());
+    expectEquals("the application's handler", "P9 R9 P38 R38 P110 R110 P255 R255 P8 R8",
+        type(9, 38, 110, 255, 8));
+    expectEquals("the Java handler", "P1 R1 P30 R30 P89 R89", handler.takeEvents());
     unregister(canvas, handler);
   }
 
@@ -165,12 +169,16 @@ public final class XtFixtureTest {
     unregister(unbound, null);
   }
 
+  // A window Xt knows no widget for takes the AWT-level path: Xt is left
+  // alone, and the registration holds its handler until unregistered.
   private static void componentWithoutWidget() throws Exception {
     RecordingHandler handler = new RecordingHandler();
     register(canvas, handler);
-    expect("no widget: handler not kept", collected(registerNewHandler(widgetless)));
+    WeakReference<Object> widgetlessHandler = registerNewHandler(widgetless);
+    expect("no widget: the AWT path keeps the handler", !collected(widgetlessHandler));
     expectEquals("events selected on the widgetless window", 0L, XtFixture.plainWindowEventMask());
     unregister(widgetless, null);
+    expect("unregistration releases it", collected(widgetlessHandler));
     type(38);
     expectEquals("the canvas is still registered", "P30 R30", handler.takeEvents());
     unregister(canvas, handler);

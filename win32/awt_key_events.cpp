@@ -1,0 +1,42 @@
+// Key events of the AWT path: today's Windows runtimes keep the keyboard
+// focus on the frame's window and hand each key message to the focused
+// component by a direct call, so a component's own window never receives
+// one. The AWT's key event still carries the message; it goes through the
+// same keystroke filter as a message the subclassed window receives, with the
+// registered component's window standing for the window (the message's own
+// hwnd is the frame's).
+#include <cstdint>
+
+#include "common/awt_key_hook.h"
+#include "keystroke_filter.h"
+#include "native_message.h"
+#include "state_block.h"
+
+namespace {
+
+// sizeof(MSG) on x64; x86's is smaller.
+constexpr jsize kLargestMessage = 48;
+
+bool keyMessageOf(JNIEnv* env, jobject keyEvent, KeyMessage* message) {
+  jbyteArray data = awtEventNativeData(env, keyEvent);
+  // Key events made in Java carry no native message: no key reached a window.
+  if (data == nullptr) return false;
+  std::uint8_t bytes[kLargestMessage] = {};
+  jsize size = env->GetArrayLength(data);
+  if (size > kLargestMessage) size = kLargestMessage;
+  env->GetByteArrayRegion(data, 0, size, reinterpret_cast<jbyte*>(bytes));
+  env->DeleteLocalRef(data);
+  return decodeNativeMessage(bytes, static_cast<std::size_t>(size), processMessageLayout(),
+                             message);
+}
+
+}  // namespace
+
+void JNICALL onAwtKeyEvent(JNIEnv* env, jclass /*hookClass*/, NativeWindowId window, jint /*id*/,
+                           jobject keyEvent) {
+  KeyMessage message{};
+  if (!keyMessageOf(env, keyEvent, &message)) return;
+  // Anything but the four key messages (an IME's, say) is not a keystroke.
+  filterKeyMessage(stateBlock.awtEvents, reinterpret_cast<HWND>(static_cast<std::intptr_t>(window)),
+                   message.message, message.wParam, message.lParam);
+}

@@ -1,0 +1,91 @@
+#include "handler_map.h"
+
+#include <pthread.h>
+
+namespace {
+
+struct HandlerMapEntry {
+  // Exactly one of the two is set in an entry in use; neither in a free one.
+  Widget widget;
+  Window window;
+  HandlerRef handler;
+};
+
+// Zero at load; a static initializer keeps the mutex free of a constructor.
+HandlerMapEntry handlerMap[kHandlerMapSize];
+pthread_mutex_t handlerMapMutex = PTHREAD_MUTEX_INITIALIZER;
+
+bool isFree(const HandlerMapEntry& entry) { return entry.widget == nullptr && entry.window == 0; }
+
+HandlerMapEntry* findWidget(Widget widget) {
+  if (widget == nullptr) return nullptr;
+  for (HandlerMapEntry& entry : handlerMap) {
+    if (entry.widget == widget) return &entry;
+  }
+  return nullptr;
+}
+
+HandlerMapEntry* findWindow(Window window) {
+  if (window == 0) return nullptr;
+  for (HandlerMapEntry& entry : handlerMap) {
+    if (entry.window == window) return &entry;
+  }
+  return nullptr;
+}
+
+Added add(const HandlerMapEntry& added, bool keyKnown) {
+  for (HandlerMapEntry& entry : handlerMap) {
+    if (isFree(entry)) {
+      entry = added;
+      return keyKnown ? Added::kAnotherForKey : Added::kFirstForKey;
+    }
+  }
+  return Added::kNothing;
+}
+
+void clear(HandlerMapEntry* entry) {
+  if (entry != nullptr) *entry = {nullptr, 0, nullptr};
+}
+
+jobject localReference(JNIEnv* env, const HandlerMapEntry* entry) {
+  return entry == nullptr || entry->handler == nullptr ? nullptr : env->NewLocalRef(entry->handler);
+}
+
+}  // namespace
+
+HandlerMapLock::HandlerMapLock() { pthread_mutex_lock(&handlerMapMutex); }
+HandlerMapLock::~HandlerMapLock() { pthread_mutex_unlock(&handlerMapMutex); }
+
+Added addHandlerForWidget(Widget widget, HandlerRef handler) {
+  return add({widget, 0, handler}, findWidget(widget) != nullptr);
+}
+
+HandlerRef getHandlerForWidget(JNIEnv* /*env*/, Widget widget) {
+  const HandlerMapEntry* entry = findWidget(widget);
+  return entry != nullptr ? entry->handler : nullptr;
+}
+
+void removeHandlerForWidget(Widget widget) { clear(findWidget(widget)); }
+
+Added addHandlerForWindow(Window window, HandlerRef handler) {
+  return add({nullptr, window, handler}, findWindow(window) != nullptr);
+}
+
+HandlerRef getHandlerForWindow(Window window) {
+  const HandlerMapEntry* entry = findWindow(window);
+  return entry != nullptr ? entry->handler : nullptr;
+}
+
+void removeHandlerForWindow(Window window) { clear(findWindow(window)); }
+
+bool hasHandlerForWindow(Window window) { return findWindow(window) != nullptr; }
+
+jobject localHandlerForWidget(JNIEnv* env, Widget widget) {
+  HandlerMapLock lock;
+  return localReference(env, findWidget(widget));
+}
+
+jobject localHandlerForWindow(JNIEnv* env, Window window) {
+  HandlerMapLock lock;
+  return localReference(env, findWindow(window));
+}

@@ -1,0 +1,43 @@
+// The registrations of the X11 build: for each registered component, its
+// handler and the key it was registered under, either its Xt widget (where
+// the AWT is built on Xt) or its X window (the AWT-level path). Fixed table,
+// linear search from index 0, first match wins.
+//
+// Threads: the entry points change it on a Java thread while the event paths
+// read it on the event thread. Every use happens with HandlerMapLock held;
+// neither Xt nor Java is ever called with it held (Xt may hold its own lock
+// while it calls the event handler, and a Java handler may call back into
+// the library).
+#pragma once
+
+#include "common/java_contract.h"
+#include "x11_headers.h"
+
+inline constexpr int kHandlerMapSize = 100;
+
+class HandlerMapLock {
+ public:
+  HandlerMapLock();
+  ~HandlerMapLock();
+  HandlerMapLock(const HandlerMapLock&) = delete;
+  HandlerMapLock& operator=(const HandlerMapLock&) = delete;
+};
+
+enum class Added { kNothing, kFirstForKey, kAnotherForKey };
+
+// Xt path. The widget's handler is that of its first entry; a null widget
+// finds nothing.
+Added addHandlerForWidget(Widget widget, HandlerRef handler);
+HandlerRef getHandlerForWidget(JNIEnv* env, Widget widget);
+void removeHandlerForWidget(Widget widget);
+
+// AWT path, by the component's X window.
+Added addHandlerForWindow(Window window, HandlerRef handler);
+HandlerRef getHandlerForWindow(Window window);
+void removeHandlerForWindow(Window window);
+bool hasHandlerForWindow(Window window);
+
+// A local reference to the handler found under the lock, still valid after
+// an unregistration on another thread deletes the global one; null if none.
+jobject localHandlerForWidget(JNIEnv* env, Widget widget);
+jobject localHandlerForWindow(JNIEnv* env, Window window);

@@ -1,0 +1,20 @@
+// The X server's keycodes in the contract's numbering: the keycode that an X
+// server with the XFree86 keycodes gives the same key, minus 8. Servers with
+// the evdev keycodes (the default of today's Xorg, Xwayland and Xvfb) number
+// most keys differently, so keys are matched by their XKB names.
+#pragma once
+
+#include "common/java_contract.h"
+#include "x11_headers.h"  // include first: it renames Xlib's KeyCode to XKeyCode
+
+// Asks the server (through XKB) the name of each of its keycodes and maps every keycode to
+// the code of the key with the same name in the XFree86 numbering, minus 8. Process-wide;
+// each call replaces the map. The caller makes the display safe to use on this thread
+// (it holds the AWT/JAWT lock). When the server gives no names (no XKB), the map is
+// keycode - 8.
+void updateKeycodeMap(Display* display);
+
+// The contract's code for an X keycode of the last mapped server; 0 when the key has no
+// XFree86 number (such keys are not reported). Before any update: keycode - 8, and 0 for
+// keycodes up to 8. Lock-free and allocation-free: called for every key event, from any thread.
+KeyCode keyCodeForXKeycode(unsigned keycode);
