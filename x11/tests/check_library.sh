@@ -2,8 +2,8 @@
 # Checks what libstrokelink.so shows the dynamic linker: it exports the two
 # JNI entry points and nothing else (so no load hook either), needs JAWT, AWT
 # and Xlib (for the server's key names) and otherwise at most the C library
-# (no C++ runtime, no Xt, no libjava), carries no search path and is bound at
-# load time.
+# (no C++ runtime, no Xt, no libjava), carries no search path, is bound at
+# load time and carries the AWT key hook's class file (Java 8).
 # Usage: check_library.sh LIBRARY
 set -euo pipefail
 library=$1
@@ -35,6 +35,12 @@ if readelf -d "$library" | grep -E '\((RPATH|RUNPATH)\)'; then
 fi
 if ! readelf -d "$library" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW'; then
   echo "the library is not bound at load time"
+  status=1
+fi
+
+if ! { LC_ALL=C grep -qaP '\xca\xfe\xba\xbe\x00\x00\x00\x34' "$library" &&
+  LC_ALL=C grep -qa 'wyvra/gui/tessel/keyboard/AwtKeyHook' "$library"; }; then
+  echo "the library does not carry the AwtKeyHook class file"
   status=1
 fi
 

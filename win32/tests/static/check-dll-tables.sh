@@ -4,7 +4,8 @@
 #   - the machine type (PE32 i386 or PE32+ x86-64);
 #   - exactly the two entry points, under the names the VM looks up;
 #   - imports from jawt.dll (JAWT_GetAWT under the name the runtime's
-#     jawt.dll exports), user32.dll, kernel32.dll and the C runtime only.
+#     jawt.dll exports), user32.dll, kernel32.dll and the C runtime only;
+#   - the AWT key hook's class file (Java 8) carried in the DLL.
 # Usage: check-dll-tables.sh OBJDUMP DLL x86|x64
 set -euo pipefail
 objdump=$1 dll=$2 arch=$3
@@ -65,6 +66,15 @@ done <<<"$dlls"
 jawt_functions=$(awk '$1 == "jawt.dll" && NF == 2 { print $2 }' <<<"$imports")
 echo "from jawt.dll: $(echo $jawt_functions)"
 [ "$jawt_functions" = "$jawt_import" ] || fail "jawt.dll imports are '$(echo $jawt_functions)', expected '$jawt_import'"
+
+# The class file starts with its magic and version (major 52: Java 8) and
+# names its own class.
+if LC_ALL=C grep -qaP '\xca\xfe\xba\xbe\x00\x00\x00\x34' "$dll" &&
+  LC_ALL=C grep -qa 'wyvra/gui/tessel/keyboard/AwtKeyHook' "$dll"; then
+  echo "carries the AwtKeyHook class file (Java 8)"
+else
+  fail "does not carry the AwtKeyHook class file"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed for $dll"
