@@ -10,13 +10,3 @@
 // stays usable for the next event. Does nothing for a null env or handler.
 // Nothing is cached: every call repeats the lookup.
 void callHandlerMethod(JNIEnv* env, HandlerRef handler, const char* method, KeyCode code);
-
-// Windows build (also compiled on the host for tests). The window thread gets
-// its environment by attaching to the VM saved at registration; attaching an
-// attached thread yields its environment. The thread is never detached.
-// Null when no VM is saved or the attach fails.
-JNIEnv* attachToSavedVm();
-
-// Windows build: a null handler returns at once and touches no VM.
-void deliverKeyPressed(HandlerRef handler, KeyCode code);
-void deliverKeyReleased(HandlerRef handler, KeyCode code);

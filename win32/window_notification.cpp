@@ -1,6 +1,7 @@
 #include "window_notification.h"
 
 #include "common/handler_notification.h"
+#include "saved_vm_delivery.h"
 #include "window_table.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/handler_notification.h"
+#include "win32/saved_vm_delivery.h"
 #include "saved_vm_test.h"
 #include "win32/state_block.h"
 

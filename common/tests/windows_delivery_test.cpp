@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "common/handler_notification.h"
+#include "win32/saved_vm_delivery.h"
 #include "saved_vm_test.h"
 #include "win32/state_block.h"
 

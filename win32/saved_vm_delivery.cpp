@@ -1,5 +1,7 @@
-#include "handler_notification.h"
-#include "win32/state_block.h"
+#include "saved_vm_delivery.h"
+
+#include "common/handler_notification.h"
+#include "state_block.h"
 
 namespace {
 

@@ -1,0 +1,13 @@
+// Delivery the Windows way: the window thread gets its environment by
+// attaching to the VM saved at registration (the state block's savedVm).
+#pragma once
+
+#include "common/java_contract.h"
+
+// Attaching an attached thread yields its environment; the thread is never
+// detached. Null when no VM is saved or the attach fails.
+JNIEnv* attachToSavedVm();
+
+// A null handler returns at once and touches no VM.
+void deliverKeyPressed(HandlerRef handler, KeyCode code);
+void deliverKeyReleased(HandlerRef handler, KeyCode code);
