@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/handler_notification.h"
 #include "common/java_contract.h"
 #include "win32_api.h"
 
@@ -13,6 +14,8 @@ struct WindowEntry {
   HWND window;  // null marks a free entry
   WNDPROC previousProc;
   HandlerRef handler;
+  HandlerMethods methods;  // the handler's methods, once its first event looked them up
+  RegistrationSerial registration;
 };
 
 // The keystroke filter's memory of one stream of key messages.

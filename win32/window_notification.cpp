@@ -11,10 +11,9 @@ bool hasHandler(HWND window) {
   return getHandlerForWindow(window) != nullptr;
 }
 
-jobject pinHandler(JNIEnv* env, HWND window) {
+PinnedHandler pinHandler(JNIEnv* env, HWND window) {
   WindowTableLock lock;
-  HandlerRef handler = getHandlerForWindow(window);
-  return handler != nullptr ? env->NewLocalRef(handler) : nullptr;
+  return pinHandlerForWindow(env, window);
 }
 
 }  // namespace
@@ -24,10 +23,11 @@ void notifyWindowHandler(HWND window, KeyCode code, KeyAction action) {
   if (!hasHandler(window)) return;
   JNIEnv* env = attachToSavedVm();
   if (env == nullptr) return;
-  jobject handler = pinHandler(env, window);
-  if (handler == nullptr) return;
-  callHandlerMethod(
-      env, handler,
-      action == KeyAction::kPress ? kNotifyKeyPressedMethod : kNotifyKeyReleasedMethod, code);
-  env->DeleteLocalRef(handler);
+  PinnedHandler pinned = pinHandler(env, window);
+  if (pinned.local == nullptr) return;
+  if (deliverToPinned(env, pinned, action == KeyAction::kPress, code)) {
+    WindowTableLock lock;
+    rememberHandlerMethods(window, pinned.registration, pinned.methods);
+  }
+  env->DeleteLocalRef(pinned.local);
 }

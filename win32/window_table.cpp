@@ -4,6 +4,7 @@ namespace {
 
 // Statically initialised: the library runs no code of its own at load.
 SRWLOCK tableLock = SRWLOCK_INIT;
+RegistrationSerial lastRegistration = 0;
 
 WindowEntry* findEntry(HWND window) {
   if (window == nullptr) return nullptr;
@@ -31,6 +32,8 @@ bool addWindowEntry(HWND window, HandlerRef handler, WNDPROC previousProc) {
   entry->window = window;
   entry->previousProc = previousProc;
   entry->handler = handler;
+  entry->methods = {};
+  entry->registration = ++lastRegistration;
   return true;
 }
 
@@ -50,3 +53,16 @@ WNDPROC getPreviousProcForWindow(HWND window) {
 }
 
 bool hasFreeWindowEntry() { return findFreeEntry() != nullptr; }
+
+void rememberHandlerMethods(HWND window, RegistrationSerial registration,
+                            const HandlerMethods& methods) {
+  WindowEntry* entry = findEntry(window);
+  // Unless the registration changed since the methods were looked up.
+  if (entry != nullptr && entry->registration == registration) entry->methods = methods;
+}
+
+PinnedHandler pinHandlerForWindow(JNIEnv* env, HWND window) {
+  const WindowEntry* entry = findEntry(window);
+  if (entry == nullptr || entry->handler == nullptr) return {};
+  return {env->NewLocalRef(entry->handler), entry->registration, entry->methods};
+}

@@ -26,3 +26,10 @@ HandlerRef getHandlerForWindow(HWND window);
 WNDPROC getPreviousProcForWindow(HWND window);
 // True when an entry could be added now.
 bool hasFreeWindowEntry();
+// A local reference to the window's handler, valid after an unregistration
+// on another thread deletes the global one, with its methods if known.
+PinnedHandler pinHandlerForWindow(JNIEnv* env, HWND window);
+// Keeps the methods in the window's entry, if it still holds the same
+// registration.
+void rememberHandlerMethods(HWND window, RegistrationSerial registration,
+                            const HandlerMethods& methods);

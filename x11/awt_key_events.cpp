@@ -1,7 +1,7 @@
 // Key events of the AWT path: XToolkit's key events carry the X keycode of
 // the key event they were made from.
 #include "common/awt_key_hook.h"
-#include "common/handler_notification_x11.h"
+#include "event_delivery.h"
 #include "handler_map.h"
 #include "keycode_map.h"
 
@@ -12,12 +12,7 @@ void JNICALL onAwtKeyEvent(JNIEnv* env, jclass /*hookClass*/, NativeWindowId win
   if (rawCode <= 0 || rawCode > 255) return;
   const KeyCode code = keyCodeForXKeycode(static_cast<unsigned>(rawCode));
   if (code <= 0) return;
-  jobject handler = localHandlerForWindow(env, static_cast<Window>(window));
-  if (handler == nullptr) return;
-  if (id == kAwtKeyPressed) {
-    deliverKeyPressed(env, handler, code);
-  } else if (id == kAwtKeyReleased) {
-    deliverKeyReleased(env, handler, code);
-  }
-  env->DeleteLocalRef(handler);
+  if (id != kAwtKeyPressed && id != kAwtKeyReleased) return;
+  deliverToHandler(env, pinHandlerForWindow(env, static_cast<Window>(window)), id == kAwtKeyPressed,
+                   code);
 }

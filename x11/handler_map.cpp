@@ -9,11 +9,14 @@ struct HandlerMapEntry {
   Widget widget;
   Window window;
   HandlerRef handler;
+  HandlerMethods methods;  // once the registration's first event looked them up
+  RegistrationSerial registration;
 };
 
 // Zero at load; a static initializer keeps the mutex free of a constructor.
 HandlerMapEntry handlerMap[kHandlerMapSize];
 pthread_mutex_t handlerMapMutex = PTHREAD_MUTEX_INITIALIZER;
+RegistrationSerial lastRegistration = 0;
 
 bool isFree(const HandlerMapEntry& entry) { return entry.widget == nullptr && entry.window == 0; }
 
@@ -33,9 +36,10 @@ HandlerMapEntry* findWindow(Window window) {
   return nullptr;
 }
 
-Added add(const HandlerMapEntry& added, bool keyKnown) {
+Added add(HandlerMapEntry added, bool keyKnown) {
   for (HandlerMapEntry& entry : handlerMap) {
     if (isFree(entry)) {
+      added.registration = ++lastRegistration;
       entry = added;
       return keyKnown ? Added::kAnotherForKey : Added::kFirstForKey;
     }
@@ -44,11 +48,12 @@ Added add(const HandlerMapEntry& added, bool keyKnown) {
 }
 
 void clear(HandlerMapEntry* entry) {
-  if (entry != nullptr) *entry = {nullptr, 0, nullptr};
+  if (entry != nullptr) *entry = {};
 }
 
-jobject localReference(JNIEnv* env, const HandlerMapEntry* entry) {
-  return entry == nullptr || entry->handler == nullptr ? nullptr : env->NewLocalRef(entry->handler);
+PinnedHandler pin(JNIEnv* env, const HandlerMapEntry* entry) {
+  if (entry == nullptr || entry->handler == nullptr) return {};
+  return {env->NewLocalRef(entry->handler), entry->registration, entry->methods};
 }
 
 }  // namespace
@@ -57,7 +62,7 @@ HandlerMapLock::HandlerMapLock() { pthread_mutex_lock(&handlerMapMutex); }
 HandlerMapLock::~HandlerMapLock() { pthread_mutex_unlock(&handlerMapMutex); }
 
 Added addHandlerForWidget(Widget widget, HandlerRef handler) {
-  return add({widget, 0, handler}, findWidget(widget) != nullptr);
+  return add({widget, 0, handler, {}, 0}, findWidget(widget) != nullptr);
 }
 
 HandlerRef getHandlerForWidget(JNIEnv* /*env*/, Widget widget) {
@@ -68,7 +73,7 @@ HandlerRef getHandlerForWidget(JNIEnv* /*env*/, Widget widget) {
 void removeHandlerForWidget(Widget widget) { clear(findWidget(widget)); }
 
 Added addHandlerForWindow(Window window, HandlerRef handler) {
-  return add({nullptr, window, handler}, findWindow(window) != nullptr);
+  return add({nullptr, window, handler, {}, 0}, findWindow(window) != nullptr);
 }
 
 HandlerRef getHandlerForWindow(Window window) {
@@ -80,12 +85,22 @@ void removeHandlerForWindow(Window window) { clear(findWindow(window)); }
 
 bool hasHandlerForWindow(Window window) { return findWindow(window) != nullptr; }
 
-jobject localHandlerForWidget(JNIEnv* env, Widget widget) {
+PinnedHandler pinHandlerForWidget(JNIEnv* env, Widget widget) {
   HandlerMapLock lock;
-  return localReference(env, findWidget(widget));
+  return pin(env, findWidget(widget));
 }
 
-jobject localHandlerForWindow(JNIEnv* env, Window window) {
+PinnedHandler pinHandlerForWindow(JNIEnv* env, Window window) {
   HandlerMapLock lock;
-  return localReference(env, findWindow(window));
+  return pin(env, findWindow(window));
+}
+
+void rememberHandlerMethods(RegistrationSerial registration, const HandlerMethods& methods) {
+  HandlerMapLock lock;
+  for (HandlerMapEntry& entry : handlerMap) {
+    if (!isFree(entry) && entry.registration == registration) {
+      entry.methods = methods;
+      return;
+    }
+  }
 }

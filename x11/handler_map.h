@@ -10,6 +10,7 @@
 // the library).
 #pragma once
 
+#include "common/handler_notification.h"
 #include "common/java_contract.h"
 #include "x11_headers.h"
 
@@ -37,7 +38,12 @@ HandlerRef getHandlerForWindow(Window window);
 void removeHandlerForWindow(Window window);
 bool hasHandlerForWindow(Window window);
 
-// A local reference to the handler found under the lock, still valid after
-// an unregistration on another thread deletes the global one; null if none.
-jobject localHandlerForWidget(JNIEnv* env, Widget widget);
-jobject localHandlerForWindow(JNIEnv* env, Window window);
+// The handler of the widget's or window's first entry, pinned under the lock
+// by a local reference that stays valid after an unregistration on another
+// thread deletes the global one; pinned.local is null if there is none.
+PinnedHandler pinHandlerForWidget(JNIEnv* env, Widget widget);
+PinnedHandler pinHandlerForWindow(JNIEnv* env, Window window);
+
+// Keeps the methods a delivery looked up in the entry of that registration,
+// if it is still there.
+void rememberHandlerMethods(RegistrationSerial registration, const HandlerMethods& methods);

@@ -24,6 +24,7 @@
 #include "common/java_contract.h"
 #include "common/native_library_entry_points.h"
 #include "common/registration_lock.h"
+#include "event_delivery.h"
 #include "handler_map.h"
 #include "keycode_map.h"
 #include "widget_lookup.h"
@@ -64,15 +65,7 @@ void keycodes_event_handler(Widget widget, XtPointer /*clientData*/, XEvent* eve
   if (env == nullptr) return;
   const KeyCode code = keyCodeForXKeycode(event->xkey.keycode);
   if (code <= 0) return;
-  jobject handler = localHandlerForWidget(env, widget);
-  if (handler == nullptr) return;
-  if (event->type == KeyPress) {
-    deliverKeyPressed(env, handler, code);
-  } else {
-    deliverKeyReleased(env, handler, code);
-  }
-  // The Xt dispatch may run inside one long native call: free as we go.
-  env->DeleteLocalRef(handler);
+  deliverToHandler(env, pinHandlerForWidget(env, widget), event->type == KeyPress, code);
 }
 
 void registerWithXt(JNIEnv* env, Widget widget, HandlerRef handlerRef) {
