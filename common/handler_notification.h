@@ -37,6 +37,7 @@ struct PinnedHandler {
   jobject local;  // null when there is none; the caller deletes it
   RegistrationSerial registration;
   HandlerMethods methods;
+  int delivery = -1;  // the call recorded as under way (deliveries_in_progress.h)
 };
 
 // Delivers a press or release to a pinned handler, looking its methods up

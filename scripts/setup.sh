@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs every system package strokelink needs on Debian 12: compilers for
 # the four targets, Wine and Xvfb for the Windows tests, X11/Xt and the
-# 32-bit Java runtime for the Linux tests, qemu for running i386 programs.
+# 32-bit Java runtime for the Linux tests, qemu for running i386 programs,
+# xwd and netpbm for the key monitor's screenshot, Google Benchmark and
+# valgrind for the event-path benchmarks, clang with its sanitizer and
+# libFuzzer runtimes (and llvm-symbolizer for their reports) for the
+# sanitizer and fuzzing presets.
 # Idempotent, and quick when everything is already present.
 set -euo pipefail
 
@@ -17,12 +21,15 @@ packages=(
   g++-multilib gcc-multilib
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   wine64 xvfb xauth x11-xkb-utils xkb-data x11-utils xdotool
+  x11-apps netpbm
   libx11-dev:amd64 libxt-dev:amd64 libxtst-dev:amd64
   libx11-dev:i386 libxt-dev:i386 libxtst-dev:i386 libc6-dev:i386
   openjdk-17-jdk:amd64 openjdk-17-jdk-headless:amd64
   openjdk-17-jre:i386 openjdk-17-jdk-headless:i386 openjdk-17-jdk:i386
   qemu-user-static binfmt-support
   googletest locales
+  libbenchmark-dev valgrind
+  clang libclang-rt-14-dev:amd64 llvm
 )
 
 install_missing() {

@@ -14,9 +14,15 @@
 // AWT makes no key event of them, so no key is reported twice. The hook goes
 // with the window's last registration. The AWT is called with neither the
 // table lock nor the drawing surface held.
+//
+// Unregistration returns only when no other thread is still calling the
+// handler it removed (a call that pinned the handler just before), so that
+// a handler is never called once its unregistration has returned. It waits
+// with no lock held: the handler being waited for may call the entry points.
 #include <cstdint>
 
 #include "common/awt_key_hook.h"
+#include "common/deliveries_in_progress.h"
 #include "common/native_library_entry_points.h"
 #include "common/registration_lock.h"
 #include "common/window_lookup.h"
@@ -75,6 +81,7 @@ Recorded subclassAndRecord(HWND window, HandlerRef handler) {
 struct Forgotten {
   bool lastForWindow;
   HandlerRef handler;  // the caller deletes it
+  RegistrationSerial registration;
 };
 
 // Frees the window's first entry under the table lock and, when no entry
@@ -83,19 +90,49 @@ Forgotten forgetAndRestore(HWND window) {
   WindowTableLock tableLock;
   WNDPROC original = getPreviousProcForWindow(window);
   if (original == nullptr) {
-    return {false, nullptr};
+    return {false, nullptr, 0};
   }
   HandlerRef handler = getHandlerForWindow(window);
-  removeWindowEntry(window);
+  const RegistrationSerial registration = removeWindowEntry(window);
   const bool last = getPreviousProcForWindow(window) == nullptr;
   if (last) {
     replaceWindowProc(window, original);
   }
-  return {last, handler};
+  return {last, handler, registration};
 }
 
 NativeWindowId idOf(HWND window) {
   return static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(window));
+}
+
+// Undoes the component's first registration; returns it (0 if there was
+// none) with the RegistrationLock released again.
+RegistrationSerial unregisterComponent(JNIEnv* env, jobject component) {
+  // JAWT is never handed a null component: it may take null for one.
+  if (component == nullptr) {
+    return 0;
+  }
+  const RegistrationLock registrationLock;
+  HWND window = nullptr;
+  Forgotten forgotten{};
+  {
+    const NativeWindowScope lookup = lookupNativeWindow(env, component);
+    if (!lookup) {
+      return 0;
+    }
+    window = lookup.window();
+    forgotten = forgetAndRestore(window);
+    // The event threads take a local reference to the handler under the
+    // table lock before calling it, so deleting the global one after the
+    // entry is gone cannot pull the object from under a delivery.
+    if (forgotten.handler != nullptr) {
+      env->DeleteGlobalRef(forgotten.handler);
+    }
+  }
+  if (forgotten.lastForWindow) {
+    removeAwtKeyHook(env, idOf(window));
+  }
+  return forgotten.registration;
 }
 
 }  // namespace
@@ -104,6 +141,10 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(
     JNIEnv* env, jobject /*receiver*/, jobject component, jobject handler) {
+  // JAWT is never handed a null component: it may take null for one.
+  if (component == nullptr) {
+    return;
+  }
   JavaVM* vm = nullptr;
   if (env->GetJavaVM(&vm) != JNI_OK) {
     return;
@@ -138,26 +179,7 @@ JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyE
 
 JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(
     JNIEnv* env, jobject /*receiver*/, jobject component, jobject /*handler*/) {
-  const RegistrationLock registrationLock;
-  HWND window = nullptr;
-  Forgotten forgotten{};
-  {
-    const NativeWindowScope lookup = lookupNativeWindow(env, component);
-    if (!lookup) {
-      return;
-    }
-    window = lookup.window();
-    forgotten = forgetAndRestore(window);
-    // The event threads take a local reference to the handler under the
-    // table lock before calling it, so deleting the global one after the
-    // entry is gone cannot pull the object from under a delivery.
-    if (forgotten.handler != nullptr) {
-      env->DeleteGlobalRef(forgotten.handler);
-    }
-  }
-  if (forgotten.lastForWindow) {
-    removeAwtKeyHook(env, idOf(window));
-  }
+  awaitDeliveries(unregisterComponent(env, component));
 }
 
 }  // extern "C"

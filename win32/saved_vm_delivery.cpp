@@ -20,6 +20,14 @@ JNIEnv* attachToSavedVm() {
   return env;
 }
 
+JNIEnv* savedVmEnvIfAttached() {
+  JavaVM* vm = stateBlock.savedVm;
+  if (vm == nullptr) return nullptr;
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_2) != JNI_OK) return nullptr;
+  return env;
+}
+
 void deliverKeyPressed(HandlerRef handler, KeyCode code) {
   deliver(handler, kNotifyKeyPressedMethod, code);
 }

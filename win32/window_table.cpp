@@ -37,9 +37,12 @@ bool addWindowEntry(HWND window, HandlerRef handler, WNDPROC previousProc) {
   return true;
 }
 
-void removeWindowEntry(HWND window) {
+RegistrationSerial removeWindowEntry(HWND window) {
+  WindowEntry* entry = findEntry(window);
+  if (entry == nullptr) return 0;
   // Only the window is cleared: lookups match on it alone.
-  if (WindowEntry* entry = findEntry(window)) entry->window = nullptr;
+  entry->window = nullptr;
+  return entry->registration;
 }
 
 HandlerRef getHandlerForWindow(HWND window) {
@@ -61,8 +64,13 @@ void rememberHandlerMethods(HWND window, RegistrationSerial registration,
   if (entry != nullptr && entry->registration == registration) entry->methods = methods;
 }
 
-PinnedHandler pinHandlerForWindow(JNIEnv* env, HWND window) {
-  const WindowEntry* entry = findEntry(window);
+const WindowEntry* findWindowEntry(HWND window) { return findEntry(window); }
+
+PinnedHandler pinEntryHandler(JNIEnv* env, const WindowEntry* entry) {
   if (entry == nullptr || entry->handler == nullptr) return {};
   return {env->NewLocalRef(entry->handler), entry->registration, entry->methods};
+}
+
+PinnedHandler pinHandlerForWindow(JNIEnv* env, HWND window) {
+  return pinEntryHandler(env, findEntry(window));
 }

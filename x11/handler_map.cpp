@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "common/deliveries_in_progress.h"
+
 namespace {
 
 struct HandlerMapEntry {
@@ -47,13 +49,24 @@ Added add(HandlerMapEntry added, bool keyKnown) {
   return Added::kNothing;
 }
 
-void clear(HandlerMapEntry* entry) {
-  if (entry != nullptr) *entry = {};
+RegistrationSerial clear(HandlerMapEntry* entry) {
+  if (entry == nullptr) return 0;
+  const RegistrationSerial registration = entry->registration;
+  *entry = {};
+  return registration;
 }
 
 PinnedHandler pin(JNIEnv* env, const HandlerMapEntry* entry) {
   if (entry == nullptr || entry->handler == nullptr) return {};
-  return {env->NewLocalRef(entry->handler), entry->registration, entry->methods};
+  const DeliveryToken delivery = beginDelivery(entry->registration);
+  if (delivery == kNoDelivery) return {};
+  PinnedHandler pinned{env->NewLocalRef(entry->handler), entry->registration, entry->methods,
+                       delivery};
+  if (pinned.local == nullptr) {
+    endDelivery(delivery);
+    return {};
+  }
+  return pinned;
 }
 
 }  // namespace
@@ -70,7 +83,7 @@ HandlerRef getHandlerForWidget(JNIEnv* /*env*/, Widget widget) {
   return entry != nullptr ? entry->handler : nullptr;
 }
 
-void removeHandlerForWidget(Widget widget) { clear(findWidget(widget)); }
+RegistrationSerial removeHandlerForWidget(Widget widget) { return clear(findWidget(widget)); }
 
 Added addHandlerForWindow(Window window, HandlerRef handler) {
   return add({nullptr, window, handler, {}, 0}, findWindow(window) != nullptr);
@@ -81,7 +94,7 @@ HandlerRef getHandlerForWindow(Window window) {
   return entry != nullptr ? entry->handler : nullptr;
 }
 
-void removeHandlerForWindow(Window window) { clear(findWindow(window)); }
+RegistrationSerial removeHandlerForWindow(Window window) { return clear(findWindow(window)); }
 
 bool hasHandlerForWindow(Window window) { return findWindow(window) != nullptr; }
 

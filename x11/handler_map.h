@@ -28,19 +28,23 @@ enum class Added { kNothing, kFirstForKey, kAnotherForKey };
 
 // Xt path. The widget's handler is that of its first entry; a null widget
 // finds nothing.
+// The remove functions free the first entry and return its registration (0
+// and nothing done when there is none).
 Added addHandlerForWidget(Widget widget, HandlerRef handler);
 HandlerRef getHandlerForWidget(JNIEnv* env, Widget widget);
-void removeHandlerForWidget(Widget widget);
+RegistrationSerial removeHandlerForWidget(Widget widget);
 
 // AWT path, by the component's X window.
 Added addHandlerForWindow(Window window, HandlerRef handler);
 HandlerRef getHandlerForWindow(Window window);
-void removeHandlerForWindow(Window window);
+RegistrationSerial removeHandlerForWindow(Window window);
 bool hasHandlerForWindow(Window window);
 
 // The handler of the widget's or window's first entry, pinned under the lock
 // by a local reference that stays valid after an unregistration on another
-// thread deletes the global one; pinned.local is null if there is none.
+// thread deletes the global one; pinned.local is null if there is none. The
+// call about to be made is recorded as under way in the same hold of the
+// lock (deliveries_in_progress.h); the caller ends it.
 PinnedHandler pinHandlerForWidget(JNIEnv* env, Widget widget);
 PinnedHandler pinHandlerForWindow(JNIEnv* env, Window window);
 

@@ -15,11 +15,15 @@
 // RegistrationLock; the event paths run on the Xt dispatch thread or the
 // AWT event dispatch thread and use the table only through local references
 // made under its own lock (handler_map.h), so unregistration may delete a
-// global reference as soon as its entry is cleared.
+// global reference as soon as its entry is cleared. Unregistration returns
+// only when no other thread is still calling the handler it removed, so that
+// a handler is never called once its unregistration has returned; it waits
+// with no lock held, since the handler waited for may call the entry points.
 #include <cstdio>
 #include <cstring>
 
 #include "common/awt_key_hook.h"
+#include "common/deliveries_in_progress.h"
 #include "common/handler_notification_x11.h"
 #include "common/java_contract.h"
 #include "common/native_library_entry_points.h"
@@ -101,30 +105,42 @@ void registerWithAwt(JNIEnv* env, jobject component, Window window, HandlerRef h
   if (added == Added::kNothing) env->DeleteGlobalRef(handlerRef);
 }
 
-void unregisterFromXt(JNIEnv* env, Widget widget) {
+RegistrationSerial unregisterFromXt(JNIEnv* env, Widget widget) {
   HandlerRef handlerRef = nullptr;
+  RegistrationSerial registration = 0;
   {
     HandlerMapLock lock;
     handlerRef = getHandlerForWidget(env, widget);
-    removeHandlerForWidget(widget);
+    registration = removeHandlerForWidget(widget);
   }
   // The Xt event handler stays on the widget and ignores it from now on.
   if (handlerRef != nullptr) env->DeleteGlobalRef(handlerRef);
+  return registration;
 }
 
-void unregisterFromAwt(JNIEnv* env, Window window) {
+RegistrationSerial unregisterFromAwt(JNIEnv* env, Window window) {
   HandlerRef handlerRef = nullptr;
-  bool found = false;
+  RegistrationSerial registration = 0;
   bool last = false;
   {
     HandlerMapLock lock;
-    found = hasHandlerForWindow(window);
     handlerRef = getHandlerForWindow(window);
-    removeHandlerForWindow(window);
+    registration = removeHandlerForWindow(window);
     last = !hasHandlerForWindow(window);
   }
   if (handlerRef != nullptr) env->DeleteGlobalRef(handlerRef);
-  if (found && last) removeAwtKeyHook(env, window);
+  if (registration != 0 && last) removeAwtKeyHook(env, window);
+  return registration;
+}
+
+// Undoes the component's first registration and returns it (0 if there was
+// none), with the RegistrationLock released again.
+RegistrationSerial unregisterComponent(JNIEnv* env, jobject component) {
+  const RegistrationLock registrationLock;
+  const ComponentWindow target = lookUp(env, component, nullptr);
+  if (target.widget != nullptr) return unregisterFromXt(env, target.widget);
+  if (target.window != 0) return unregisterFromAwt(env, target.window);
+  return 0;
 }
 
 }  // namespace
@@ -154,11 +170,5 @@ JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyE
 JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(
     JNIEnv* env, jobject /*receiver*/, jobject component, jobject /*handler*/) {
   if (component == nullptr) return;
-  const RegistrationLock registrationLock;
-  const ComponentWindow target = lookUp(env, component, nullptr);
-  if (target.widget != nullptr) {
-    unregisterFromXt(env, target.widget);
-  } else if (target.window != 0) {
-    unregisterFromAwt(env, target.window);
-  }
+  awaitDeliveries(unregisterComponent(env, component));
 }

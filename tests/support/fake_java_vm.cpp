@@ -266,7 +266,14 @@ jint JNICALL attachCurrentThread(JavaVM* /*vm*/, void** result, void* /*args*/) 
   return JNI_OK;
 }
 
+// A thread whose attach fails is one that is not attached.
 jint JNICALL getEnv(JavaVM* /*vm*/, void** result, jint /*version*/) {
+  std::lock_guard<std::mutex> guard(mutex);
+  ++attachCalls;
+  if (attachFails) {
+    *result = nullptr;
+    return JNI_EDETACHED;
+  }
   *result = &theEnv;
   return JNI_OK;
 }

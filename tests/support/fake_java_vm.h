@@ -38,9 +38,11 @@ JavaVM* vm();
 // A handler whose class lacks "notifyKeyPressed" can be asked for.
 jobject newHandler(const std::string& name, bool hasNotifyKeyPressed = true);
 
-// Makes AttachCurrentThread fail (JNI_ERR) until called again with false.
+// Makes AttachCurrentThread fail (JNI_ERR), and GetEnv answer that the
+// thread is not attached (JNI_EDETACHED), until called again with false.
 void failAttach(bool fail);
-// AttachCurrentThread calls since the last take.
+// AttachCurrentThread and GetEnv calls since the last take: the calls that
+// get a thread its environment.
 int takeAttachCalls();
 bool exceptionPendingOnThisThread();
 // Every NewGlobalRef and DeleteGlobalRef from now on must find the condition

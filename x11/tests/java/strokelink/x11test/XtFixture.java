@@ -24,6 +24,14 @@ final class XtFixture {
   /** Runs the Xt dispatch on this thread until the fixture saw that many more events. */
   static native int dispatch(int events, int timeoutMs);
 
+  /**
+   * Hands that many presses and releases of the keycode to the canvas through
+   * XtDispatchEvent on this thread, made in the fixture rather than read from
+   * the server; returns how many the fixture's own handler saw, which only
+   * counts them meanwhile.
+   */
+  static native int dispatchCrafted(int keycode, int pairs);
+
   /** From now on each dispatch counts the local references it leaves (slow). */
   static native boolean countLocalReferences();
 

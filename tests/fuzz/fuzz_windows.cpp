@@ -1,0 +1,211 @@
+#include "fuzz_windows.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "recording_java_vm.h"
+#include "win32/keystroke_filter.h"
+#include "win32/state_block.h"
+#include "win32/window_table.h"
+
+namespace fuzz_windows {
+namespace {
+
+using fuzz_input::kWindowCount;
+using recording_java::HandlerId;
+
+constexpr const char* kLayoutNames[fuzz_input::kLayoutCount] = {"00000409", "0000040C", "E0010411",
+                                                                nullptr};
+
+HostWindow windows[kWindowCount];
+
+// What the components' own procedure was last given.
+struct ComponentCall {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+int componentCalls;
+ComponentCall lastComponentCall;
+
+// Unsigned arithmetic: any message, wParam and lParam give a result.
+LRESULT componentResult(UINT message, WPARAM wParam, LPARAM lParam) {
+  return static_cast<LRESULT>(std::uint64_t{message} * 31 + std::uint64_t{wParam} * 7 +
+                              static_cast<std::uint64_t>(lParam) + 1);
+}
+
+LRESULT CALLBACK componentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++componentCalls;
+  lastComponentCall = {window, message, wParam, lParam};
+  return componentResult(message, wParam, lParam);
+}
+
+[[noreturn]] void fail(const char* what, fuzz_input::WindowIndex window, UINT message) {
+  std::fprintf(stderr, "fuzz check failed: %s (window %d, message 0x%x)\n", what,
+               static_cast<int>(window), message);
+  const int count = recording_java::callCount();
+  for (int i = 0; i < count && i < recording_java::kMaxRecordedCalls; ++i) {
+    const recording_java::Call& call = recording_java::call(i);
+    std::fprintf(stderr, "  notification %d: %s %d to handler %d\n", i + 1,
+                 call.pressed ? "press" : "release", call.code, static_cast<int>(call.handler));
+  }
+  std::abort();
+}
+
+bool isKeyMessage(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+         message == WM_SYSKEYUP;
+}
+
+jobject handlerOfChoice(int choice) {
+  return choice < recording_java::kHandlerCount
+             ? recording_java::handler(static_cast<HandlerId>(choice))
+             : nullptr;
+}
+
+// The handler that the window's notifications must go to: its first entry's.
+jobject expectedHandler(HostWindow& window) {
+  WindowTableLock lock;
+  return getHandlerForWindow(&window);
+}
+
+// Every notification of one message goes to the window's handler (a
+// held-back Ctrl press included: it goes out with the next key message, to
+// that message's window), with a code in 0..255. At most two per message,
+// but for one case: a held-back Ctrl press goes out first, and the message
+// itself makes a press and a release (the single-message key of Japanese
+// layouts). before is the stream's state before the message.
+void checkNotifications(fuzz_input::WindowIndex window, UINT message, jobject handler,
+                        const KeyFilterState& before) {
+  const int count = recording_java::callCount();
+  if (count > 3) fail("more than three notifications for one message", window, message);
+  if (count == 3) {
+    const recording_java::Call& ctrl = recording_java::call(0);
+    const recording_java::Call& press = recording_java::call(1);
+    const recording_java::Call& release = recording_java::call(2);
+    if (!before.pendingCtrl || !ctrl.pressed || ctrl.code != before.pendingCtrlCode) {
+      fail("three notifications for one message, the first not the held-back Ctrl", window,
+           message);
+    }
+    if (!press.pressed || release.pressed || press.code != release.code) {
+      fail("three notifications for one message, not a Ctrl, a press and its release", window,
+           message);
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const recording_java::Call& call = recording_java::call(i);
+    if (handler == nullptr) fail("a notification for a window without a handler", window, message);
+    if (recording_java::handler(call.handler) != handler) {
+      fail("a notification to another window's handler", window, message);
+    }
+    if (call.code < 0 || call.code > 255) fail("a code outside 0..255", window, message);
+  }
+  if (recording_java::exceptionPending()) fail("an exception left pending", window, message);
+  if (recording_java::liveLocalReferences() != 0) fail("local references left", window, message);
+}
+
+}  // namespace
+
+void reset() {
+  std::memset(&stateBlock, 0, sizeof stateBlock);
+  stateBlock.savedVm = recording_java::vm();
+  hostWin32::setKeyboardLayoutName(kLayoutNames[fuzz_input::kUs]);
+  const HandlerId own[kWindowCount] = {recording_java::kHandlerA, recording_java::kHandlerB,
+                                       recording_java::kHandlerCount, recording_java::kReleaseOnly,
+                                       recording_java::kThrowing};
+  for (int i = 0; i < kWindowCount; ++i) {
+    windows[i] = HostWindow{};
+    windows[i].unicode = i != fuzz_input::kWindowB;
+    windows[i].proc = keyWindowProc;
+    WindowTableLock lock;
+    addWindowEntry(&windows[i], handlerOfChoice(own[i]), componentProc);
+  }
+}
+
+void setLayout(fuzz_input::Layout layout) {
+  hostWin32::setKeyboardLayoutName(kLayoutNames[layout]);
+}
+
+void registerAgain(fuzz_input::WindowIndex window, int handlerChoice) {
+  HostWindow& host = windows[window];
+  WindowTableLock lock;
+  stateBlock.windowMessages.kanjiToggle = 0;
+  stateBlock.awtEvents.kanjiToggle = 0;
+  jobject handler = handlerOfChoice(handlerChoice);
+  if (WNDPROC original = getPreviousProcForWindow(&host)) {
+    addWindowEntry(&host, handler, original);
+  } else if (hasFreeWindowEntry()) {
+    host.proc = keyWindowProc;
+    addWindowEntry(&host, handler, componentProc);
+  }
+}
+
+void unregisterFirstEntry(fuzz_input::WindowIndex window) {
+  HostWindow& host = windows[window];
+  WindowTableLock lock;
+  WNDPROC original = getPreviousProcForWindow(&host);
+  if (original == nullptr) return;
+  removeWindowEntry(&host);
+  if (getPreviousProcForWindow(&host) == nullptr) host.proc = original;
+}
+
+void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+  HostWindow& host = windows[window];
+  jobject handler = expectedHandler(host);
+  recording_java::clearCalls();
+  componentCalls = 0;
+  const int ansiCalls = host.ansiCalls;
+  const int unicodeCalls = host.unicodeCalls;
+  const KeyFilterState before = stateBlock.windowMessages;
+  // Sent to the filter's procedure even after the last unregistration: a
+  // message may be on its way in while the subclass is taken away.
+  const LRESULT result = keyWindowProc(&host, message, wParam, lParam);
+  if (isKeyMessage(message)) {
+    if (result != 0) fail("a key message's result is not 0", window, message);
+    if (componentCalls != 0 || host.ansiCalls != ansiCalls || host.unicodeCalls != unicodeCalls) {
+      fail("a key message reached the previous procedure", window, message);
+    }
+    checkNotifications(window, message, handler, before);
+    return;
+  }
+  if (recording_java::callCount() != 0) fail("a notification for another message", window, message);
+  if (componentCalls != 1)
+    fail("another message did not reach the procedure once", window, message);
+  const ComponentCall& call = lastComponentCall;
+  if (call.window != &host || call.message != message || call.wParam != wParam ||
+      call.lParam != lParam) {
+    fail("another message reached the procedure changed", window, message);
+  }
+  if (result != componentResult(message, wParam, lParam)) {
+    fail("the procedure's result was not returned", window, message);
+  }
+  const bool unicodeCall = host.unicodeCalls == unicodeCalls + 1 && host.ansiCalls == ansiCalls;
+  const bool ansiCall = host.ansiCalls == ansiCalls + 1 && host.unicodeCalls == unicodeCalls;
+  if (host.unicode ? !unicodeCall : !ansiCall) {
+    fail("another message went through the other character set", window, message);
+  }
+}
+
+void filterAwtMessage(fuzz_input::WindowIndex window, const KeyMessage& message) {
+  HostWindow& host = windows[window];
+  jobject handler = expectedHandler(host);
+  recording_java::clearCalls();
+  componentCalls = 0;
+  const KeyFilterState before = stateBlock.awtEvents;
+  const bool filtered = filterKeyMessage(stateBlock.awtEvents, &host, message.message,
+                                         message.wParam, message.lParam);
+  if (filtered != isKeyMessage(message.message)) {
+    fail("the filter took another message, or left a key message", window, message.message);
+  }
+  if (componentCalls != 0) fail("the AWT path called a window procedure", window, message.message);
+  if (!filtered && recording_java::callCount() != 0) {
+    fail("a notification for another message", window, message.message);
+  }
+  checkNotifications(window, message.message, handler, before);
+}
+
+}  // namespace fuzz_windows

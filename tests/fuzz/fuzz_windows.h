@@ -1,0 +1,36 @@
+// The registered windows that both fuzz targets deliver to, and the checks
+// that every message must pass. A failed check prints what went wrong and
+// aborts, which libFuzzer reports as a crash with the input that caused it.
+#pragma once
+
+#include "fuzz_input.h"
+#include "win32/native_message.h"
+#include "win32/win32_api.h"
+
+namespace fuzz_windows {
+
+// The state every input starts from: each window registered once, for its
+// own handler (window B is an ANSI window, the others Unicode ones), both
+// keystroke streams' filter state cleared, the US layout active.
+void reset();
+
+void setLayout(fuzz_input::Layout layout);
+
+// Registration as the entry points change the table and the window's
+// procedure (win32/entry_points.cpp), under the table lock.
+void registerAgain(fuzz_input::WindowIndex window, int handlerChoice);
+void unregisterFirstEntry(fuzz_input::WindowIndex window);
+
+// A message on the window's own thread, through the filter's window
+// procedure. Key messages: 0 returned, nothing passed on to the component's
+// procedure. Other messages: passed on once, unchanged, in the window's own
+// character set, and the component's result returned; no notification.
+void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM wParam,
+                           LPARAM lParam);
+
+// A message that came back inside an AWT key event of the window's
+// component, through the filter with the AWT stream's state. True returned
+// for the four key messages only; the component's procedure never called.
+void filterAwtMessage(fuzz_input::WindowIndex window, const KeyMessage& message);
+
+}  // namespace fuzz_windows

@@ -1,0 +1,204 @@
+// One key event through the Windows build's event paths, in the JDK's VM
+// with a real Java handler, on the host build (the Win32 stand-in):
+//  - windows/window_proc: a key message through keyWindowProc of a
+//    registered window (the subclass path: the filter, the table, the
+//    saved VM, the handler);
+//  - windows/awt_event: the AWT path's native part, onAwtKeyEvent with a
+//    KeyEvent that carries the key message's MSG.
+// Each with 1 registration and with a full table of 100, the registered
+// window last, and beside the floor. Key-down and key-up alternate, one
+// message per iteration.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "bench_summary.h"
+#include "bench_vm.h"
+#include "common/awt_key_hook.h"
+#include "common/registration_lock.h"
+#include "win32/keystroke_filter.h"
+#include "win32/state_block.h"
+#include "win32/window_table.h"
+
+namespace {
+
+constexpr WPARAM kVkA = 'A';
+constexpr unsigned kScanA = 0x1E;
+constexpr jint kCodeA = 0x1E;
+// lParam of the A key's key-down and key-up: repeat count 1, scan code, and
+// for the key-up the previous-state and transition bits.
+constexpr LPARAM kDownLParam = static_cast<LPARAM>(kScanA << 16 | 1u);
+constexpr LPARAM kUpLParam = static_cast<LPARAM>(kScanA << 16 | 1u | 1u << 30 | 1u << 31);
+
+JNIEnv* env = nullptr;
+jobject emptyHandler = nullptr;
+jobject countingHandler = nullptr;
+
+// The registered component: its window, and its canvas hooked at the AWT
+// level, as registration leaves them.
+HostWindow target;
+jobject targetCanvas = nullptr;
+// Windows registered ahead of it when the table is full.
+HostWindow fillers[kWindowTableSize - 1];
+
+int componentCalls = 0;
+LRESULT CALLBACK componentProc(HWND, UINT, WPARAM, LPARAM) {
+  ++componentCalls;
+  return 0;
+}
+
+NativeWindowId idOf(HWND window) {
+  return static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(window));
+}
+
+// The AWT's key events for the A key, carrying the MSG of a 64-bit runtime.
+jobject pressEvent = nullptr;
+jobject releaseEvent = nullptr;
+
+void putLittleEndian(std::uint8_t* bytes, std::uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+jobject keyEventWithMessage(jint id, UINT message, LPARAM lParam) {
+  jobject event = newKeyEvent(targetCanvas, id);
+  std::uint8_t msg[48] = {};
+  putLittleEndian(msg + 0, 0x0BADF00D, 8);  // hwnd: the frame's, not the component's
+  putLittleEndian(msg + 8, message, 4);
+  putLittleEndian(msg + 16, kVkA, 8);
+  putLittleEndian(msg + 24, static_cast<std::uint64_t>(lParam), 8);
+  jbyteArray data = env->NewByteArray(sizeof msg);
+  env->SetByteArrayRegion(data, 0, sizeof msg, reinterpret_cast<const jbyte*>(msg));
+  jclass awtEvent = env->FindClass("java/awt/AWTEvent");
+  env->SetObjectField(event, env->GetFieldID(awtEvent, "bdata", "[B"), data);
+  requireNoPendingException("setting a KeyEvent's native message");
+  env->DeleteLocalRef(awtEvent);
+  env->DeleteLocalRef(data);
+  return event;
+}
+
+// Registers the target window for handler behind registrations - 1 others,
+// as the entry points record a registration.
+void registerTarget(int registrations, jobject handler) {
+  WindowTableLock lock;
+  for (int i = 0; i < registrations - 1; ++i) {
+    fillers[i].proc = keyWindowProc;
+    require(addWindowEntry(&fillers[i], env->NewGlobalRef(emptyHandler), componentProc),
+            "a free table entry");
+  }
+  target.proc = keyWindowProc;
+  require(addWindowEntry(&target, env->NewGlobalRef(handler), componentProc), "a free table entry");
+  if (registrations == kWindowTableSize) {
+    require(!hasFreeWindowEntry(), "the registered window is the last of a full table");
+  }
+}
+
+void unregisterAll() {
+  WindowTableLock lock;
+  for (WindowEntry& entry : stateBlock.windowTable) {
+    if (entry.window != nullptr && entry.handler != nullptr) env->DeleteGlobalRef(entry.handler);
+    entry = {};
+  }
+  stateBlock.windowMessages = {};
+  stateBlock.awtEvents = {};
+}
+
+void tableLock(benchmark::State& state) {
+  for (auto _ : state) {
+    WindowTableLock lock;
+  }
+}
+
+void windowProc(benchmark::State& state) {
+  registerTarget(static_cast<int>(state.range(0)), emptyHandler);
+  bool down = true;
+  for (auto _ : state) {
+    keyWindowProc(&target, down ? WM_KEYDOWN : WM_KEYUP, kVkA, down ? kDownLParam : kUpLParam);
+    down = !down;
+  }
+  unregisterAll();
+}
+
+void awtEvent(benchmark::State& state) {
+  registerTarget(static_cast<int>(state.range(0)), emptyHandler);
+  const NativeWindowId window = idOf(&target);
+  bool down = true;
+  for (auto _ : state) {
+    onAwtKeyEvent(env, nullptr, window, down ? kAwtKeyPressed : kAwtKeyReleased,
+                  down ? pressEvent : releaseEvent);
+    down = !down;
+  }
+  unregisterAll();
+}
+
+// Each path, with either table, reports a press and a release of A to the
+// registered window's handler, once each, consumes the key messages and
+// leaves no exception pending.
+void checkPaths() {
+  for (int registrations : {1, kWindowTableSize}) {
+    registerTarget(registrations, countingHandler);
+    componentCalls = 0;
+    require(keyWindowProc(&target, WM_KEYDOWN, kVkA, kDownLParam) == 0, "key-down consumed");
+    require(keyWindowProc(&target, WM_KEYUP, kVkA, kUpLParam) == 0, "key-up consumed");
+    requireNoPendingException("keyWindowProc");
+    HandlerCounts counts = takeCounts(countingHandler);
+    require(counts.presses == 1 && counts.releases == 1 && counts.lastCode == kCodeA,
+            "keyWindowProc reports the press and the release of A");
+    require(componentCalls == 0, "key messages never reach the component's procedure");
+
+    onAwtKeyEvent(env, nullptr, idOf(&target), kAwtKeyPressed, pressEvent);
+    onAwtKeyEvent(env, nullptr, idOf(&target), kAwtKeyReleased, releaseEvent);
+    requireNoPendingException("onAwtKeyEvent");
+    counts = takeCounts(countingHandler);
+    require(counts.presses == 1 && counts.releases == 1 && counts.lastCode == kCodeA,
+            "onAwtKeyEvent reports the press and the release of A");
+    unregisterAll();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  env = startBenchVm();
+  emptyHandler = newBenchHandler("EmptyHandler");
+  countingHandler = newBenchHandler("CountingHandler");
+  stateBlock.savedVm = benchVm();
+  targetCanvas = newCanvas();
+  {
+    // The hook a registration installs; it also tells the library the
+    // KeyEvent fields it reads.
+    const RegistrationLock registrationLock;
+    require(installAwtKeyHook(env, targetCanvas, idOf(&target)), "the AWT key hook");
+  }
+  pressEvent = keyEventWithMessage(kAwtKeyPressed, WM_KEYDOWN, kDownLParam);
+  releaseEvent = keyEventWithMessage(kAwtKeyReleased, WM_KEYUP, kUpLParam);
+  checkPaths();
+
+  registerFloorBenchmark(emptyHandler);
+  registerPartBenchmarks(emptyHandler);
+  benchmark::RegisterBenchmark("part/table_lock", tableLock);
+  for (auto* benchmark : {benchmark::RegisterBenchmark("windows/window_proc", windowProc),
+                          benchmark::RegisterBenchmark("windows/awt_event", awtEvent)}) {
+    benchmark->ArgName("registrations")->Arg(1)->Arg(kWindowTableSize);
+  }
+  runAndSummarise(
+      "Windows build (host, Win32 stand-in)",
+      {{"floor: CallVoidMethod, cached method id", "floor"},
+       {"keyWindowProc, 1 registration", "windows/window_proc/registrations:1"},
+       {"keyWindowProc, 100 registrations (the window last)",
+        "windows/window_proc/registrations:100"},
+       {"  table scan of 99 entries (100 minus 1)", "windows/window_proc/registrations:100",
+        "windows/window_proc/registrations:1"},
+       {"onAwtKeyEvent (KeyEvent with MSG), 1 registration", "windows/awt_event/registrations:1"},
+       {"onAwtKeyEvent (KeyEvent with MSG), 100 registrations",
+        "windows/awt_event/registrations:100"},
+       {"  table scan of 99 entries (100 minus 1)", "windows/awt_event/registrations:100",
+        "windows/awt_event/registrations:1"},
+       {"part: NewLocalRef + DeleteLocalRef (the pin)", "part/pin"},
+       {"part: ExceptionCheck", "part/exception_check"},
+       {"part: GetEnv of an attached thread", "part/get_env"},
+       {"part: table lock, acquired and released (host: a mutex)", "part/table_lock"}});
+  return 0;
+}
