@@ -52,8 +52,8 @@ Recorded subclassAndRecord(HWND window, HandlerRef handler) {
   WindowTableLock tableLock;
   // Every registration that finds its window starts the Japanese layout's
   // Hankaku/Zenkaku alternation afresh with a press.
-  stateBlock.windowMessages.kanjiToggle = 0;
-  stateBlock.awtEvents.kanjiToggle = 0;
+  setKanjiToggle(stateBlock.windowMessages, false);
+  setKanjiToggle(stateBlock.awtEvents, false);
   if (WNDPROC original = getPreviousProcForWindow(window)) {
     // Already registered: keyWindowProc is installed, and replacing it again
     // would hand back keyWindowProc itself as the previous procedure. The
@@ -151,7 +151,7 @@ JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyE
   }
   {
     WindowTableLock tableLock;
-    stateBlock.savedVm = vm;
+    saveVm(vm);
   }
   const RegistrationLock registrationLock;
   HWND window = nullptr;

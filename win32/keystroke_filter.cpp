@@ -35,8 +35,8 @@ void onKeyMessage(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam, 
     }
     if (scan == kToggleKeyScan) {
       // Whatever the message, it stands for the stroke after the last one.
-      down = !state.kanjiToggle;
-      state.kanjiToggle = down ? 1 : 0;
+      down = !kanjiToggleSet(state);
+      setKanjiToggle(state, down);
     }
   }
   if (down) {

@@ -13,7 +13,7 @@ void deliver(HandlerRef handler, const char* method, KeyCode code) {
 }  // namespace
 
 JNIEnv* attachToSavedVm() {
-  JavaVM* vm = stateBlock.savedVm;
+  JavaVM* vm = savedVm();
   if (vm == nullptr) return nullptr;
   JNIEnv* env = nullptr;
   if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
@@ -21,7 +21,7 @@ JNIEnv* attachToSavedVm() {
 }
 
 JNIEnv* savedVmEnvIfAttached() {
-  JavaVM* vm = stateBlock.savedVm;
+  JavaVM* vm = savedVm();
   if (vm == nullptr) return nullptr;
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_2) != JNI_OK) return nullptr;

@@ -42,3 +42,15 @@ struct StateBlock {
 };
 
 extern StateBlock stateBlock;
+
+// Registrations write these on a Java thread while the event threads use
+// them, so they are read and written atomically. The toggle needs no order
+// with anything else; the VM is published with its registration.
+inline bool kanjiToggleSet(const KeyFilterState& state) {
+  return __atomic_load_n(&state.kanjiToggle, __ATOMIC_RELAXED) != 0;
+}
+inline void setKanjiToggle(KeyFilterState& state, bool set) {
+  __atomic_store_n(&state.kanjiToggle, set ? 1 : 0, __ATOMIC_RELAXED);
+}
+inline JavaVM* savedVm() { return __atomic_load_n(&stateBlock.savedVm, __ATOMIC_ACQUIRE); }
+inline void saveVm(JavaVM* vm) { __atomic_store_n(&stateBlock.savedVm, vm, __ATOMIC_RELEASE); }

@@ -24,8 +24,8 @@ WNDPROC replaceWindowProc(HWND window, WNDPROC replacement) {
 bool subclassAndRecord(HWND window, HandlerRef handler, RegistrationWrites writes) {
   WindowTableLock tableLock;
   if (writes == RegistrationWrites::kAll) {
-    stateBlock.windowMessages.kanjiToggle = 0;
-    stateBlock.awtEvents.kanjiToggle = 0;
+    setKanjiToggle(stateBlock.windowMessages, false);
+    setKanjiToggle(stateBlock.awtEvents, false);
   }
   if (WNDPROC original = getPreviousProcForWindow(window)) {
     return addWindowEntry(window, handler, original);
@@ -57,7 +57,7 @@ void registerWindow(JNIEnv* env, HostWindow& window, jobject handler, Registrati
   if (env->GetJavaVM(&vm) != JNI_OK) return;
   if (writes == RegistrationWrites::kAll) {
     WindowTableLock tableLock;
-    stateBlock.savedVm = vm;
+    saveVm(vm);
   }
   const RegistrationLock registrationLock;
   HandlerRef reference = env->NewGlobalRef(handler);

@@ -141,7 +141,7 @@ class TableConcurrency : public ::testing::TestWithParam<Params> {
  protected:
   void SetUp() override {
     std::memset(&stateBlock, 0, sizeof stateBlock);
-    if (writes() == RegistrationWrites::kTableOnly) stateBlock.savedVm = fake_java::vm();
+    if (writes() == RegistrationWrites::kTableOnly) saveVm(fake_java::vm());
     fake_java::takeNotifications();
     fake_java::takeViolations();
     hostWin32::setKeyboardLayoutName(layout().id);
@@ -276,9 +276,8 @@ constexpr Layout kJapanese{"Japanese", "E0010411", true};
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TableConcurrency,
                          ::testing::Values(Params{kUs, RegistrationWrites::kAll},
-                                           Params{kJapanese, RegistrationWrites::kTableOnly}),
+                                           Params{kJapanese, RegistrationWrites::kTableOnly},
+                                           Params{kJapanese, RegistrationWrites::kAll}),
                          nameOf);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Layouts, TableConcurrency,
-                         ::testing::Values(Params{kJapanese, RegistrationWrites::kAll}), nameOf);
 
 }  // namespace

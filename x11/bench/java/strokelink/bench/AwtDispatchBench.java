@@ -7,6 +7,8 @@ import java.awt.KeyboardFocusManager;
 import java.awt.Toolkit;
 import java.awt.event.KeyAdapter;
 import java.awt.event.KeyEvent;
+import java.lang.management.ManagementFactory;
+import java.lang.management.ThreadMXBean;
 import java.lang.reflect.Field;
 import java.util.Arrays;
 import java.util.concurrent.CountDownLatch;
@@ -24,9 +26,12 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
  *       dispatch proper of an event already taken from the queue;
  *   <li>posted: the events posted to the system event queue by another
  *       thread, as the toolkit thread posts the events it makes of X key
- *       events, and dispatched by the event dispatch thread (the time until
- *       the last one was dispatched, per event).
+ *       events, and dispatched by the event dispatch thread.
  * </ul>
+ *
+ * <p>What is timed is the CPU time of the threads that handle the events (the
+ * event dispatch thread, and the posting thread), which the machine's other
+ * work does not lengthen.
  *
  * <p>Arguments: rounds and events per round (default 15 and 20000). System
  * property strokelink.library: libstrokelink.so. Needs --add-opens
@@ -36,6 +41,7 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
 public final class AwtDispatchBench {
   private static final int KEYCODE_A = 38;
   private static final int CODE_A = 30;
+  private static final ThreadMXBean THREADS = ManagementFactory.getThreadMXBean();
 
   private static Frame frame;
   private static Canvas canvas;
@@ -45,6 +51,8 @@ public final class AwtDispatchBench {
   public static void main(String[] args) throws Exception {
     int rounds = args.length > 0 ? Integer.parseInt(args[0]) : 15;
     int events = args.length > 1 ? Integer.parseInt(args[1]) : 20_000;
+    require(THREADS.isThreadCpuTimeSupported() && THREADS.isThreadCpuTimeEnabled(),
+        "the VM measures the CPU time of threads");
     rawCode = KeyEvent.class.getDeclaredField("rawCode");
     rawCode.setAccessible(true);
     EventQueue.invokeAndWait(AwtDispatchBench::show);
@@ -77,8 +85,8 @@ public final class AwtDispatchBench {
     }
     System.out.printf("%nAWT path in the JDK's AWT (%s, focus on the canvas: %b)%n",
         Toolkit.getDefaultToolkit().getClass().getSimpleName(), focusOwner() == canvas);
-    System.out.printf("(wall time per key event, %d rounds of %d events, without and with"
-        + " the library in turn)%n", rounds, events);
+    System.out.printf("(CPU time per key event of the threads that handle it, %d rounds of %d"
+        + " events, without and with the library in turn)%n", rounds, events);
     System.out.printf("%-62s %9s %9s %8s%n", "", "median ns", "min ns", "of AWT");
     report("direct: Component.dispatchEvent", without[0], with[0]);
     report("posted: EventQueue.postEvent, then the event thread", without[1], with[1]);
@@ -124,34 +132,43 @@ public final class AwtDispatchBench {
     return made;
   }
 
-  /** Dispatches the events on the event dispatch thread; nanoseconds per event. */
+  /**
+   * Dispatches the events on the event dispatch thread; its CPU time per
+   * event, in nanoseconds.
+   */
   private static double dispatch(KeyEvent[] keyEvents) throws Exception {
-    long[] elapsed = new long[1];
+    long[] used = new long[1];
     EventQueue.invokeAndWait(() -> {
-      long start = System.nanoTime();
+      long start = THREADS.getCurrentThreadCpuTime();
       for (KeyEvent event : keyEvents) {
         canvas.dispatchEvent(event);
       }
-      elapsed[0] = System.nanoTime() - start;
+      used[0] = THREADS.getCurrentThreadCpuTime() - start;
     });
-    return (double) elapsed[0] / keyEvents.length;
+    return (double) used[0] / keyEvents.length;
   }
 
   /**
    * Posts the events from this thread and waits until the event thread has
-   * dispatched the last of them; nanoseconds per event.
+   * dispatched the last of them; the CPU time of both threads per event, in
+   * nanoseconds.
    */
   private static double post(KeyEvent[] keyEvents) throws Exception {
     EventQueue queue = Toolkit.getDefaultToolkit().getSystemEventQueue();
+    long[] eventThread = new long[1];
+    EventQueue.invokeAndWait(() -> eventThread[0] = Thread.currentThread().getId());
     CountDownLatch dispatched = new CountDownLatch(1);
-    long start = System.nanoTime();
+    long eventThreadStart = THREADS.getThreadCpuTime(eventThread[0]);
+    long start = THREADS.getCurrentThreadCpuTime();
     for (KeyEvent event : keyEvents) {
       queue.postEvent(event);
     }
+    long posting = THREADS.getCurrentThreadCpuTime() - start;
     // The queue is first in, first out: this runs after the last event.
     EventQueue.invokeLater(dispatched::countDown);
     dispatched.await();
-    return (double) (System.nanoTime() - start) / keyEvents.length;
+    long dispatching = THREADS.getThreadCpuTime(eventThread[0]) - eventThreadStart;
+    return (double) (posting + dispatching) / keyEvents.length;
   }
 
   private static double run(KeyEvent[] keyEvents, boolean posted) throws Exception {
