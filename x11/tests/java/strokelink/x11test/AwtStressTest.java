@@ -14,6 +14,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicLong;
+import strokelink.testhandlers.CountingHandler;
 import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**

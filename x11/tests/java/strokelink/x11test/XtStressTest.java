@@ -11,6 +11,7 @@ import java.util.List;
 import java.util.concurrent.ThreadLocalRandom;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicLong;
+import strokelink.testhandlers.CountingHandler;
 import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**
