@@ -22,7 +22,7 @@ if [ "${1:-}" = "--instructions" ]; then
   shift
 fi
 repetitions=${1:-9}
-build=${STROKELINK_BENCH_BUILD:-build/linux-x64}
+build=$(realpath -m "${STROKELINK_BENCH_BUILD:-build/linux-x64}")
 
 if [ -z "${STROKELINK_BENCH_BUILD:-}" ]; then
   cmake --preset linux-x64 >/dev/null
@@ -60,16 +60,17 @@ fi
 
 # Instructions per event: each benchmark alone under callgrind, the cost of
 # the calls its timed loop makes (the call site with the most calls) over
-# their number.
-declare -A counted
+# their number. min_time is Google Benchmark's, under callgrind.
+declare -A counted events
+min_time=0.2
 count() { # NAME PROGRAM FUNCTION [with-xvfb]
-  local name=$1 program=$2 function=$3 out
-  out=$logs/callgrind.${name//[\/:]/_}.out
+  local name=$1 program=$2 function=$3 out figures
+  out=$logs/callgrind.${name//[\/:]/_}.$min_time.out
   local run=(valgrind --tool=callgrind --smc-check=all-non-file --callgrind-out-file="$out"
-             "$program" --benchmark_filter="^$name\$" --benchmark_min_time=0.2)
+             "$program" --benchmark_filter="^$name\$" --benchmark_min_time="$min_time")
   if [ "${4:-}" = with-xvfb ]; then run=("$with_xvfb" "${run[@]}"); fi
   "${run[@]}" >"$out.log" 2>&1
-  counted[$name]=$(callgrind_annotate --tree=caller --inclusive=yes "$out" | awk -v callee="$function" '
+  figures=$(callgrind_annotate --tree=caller --inclusive=yes "$out" | awk -v callee="$function" '
     /^ *[0-9,]+ .*  < / { arcs[n++] = $0; next }
     /^ *[0-9,]+ .*  \* / {
       if (index($0, callee) && !best) {
@@ -83,11 +84,13 @@ count() { # NAME PROGRAM FUNCTION [with-xvfb]
       }
     }
     { n = 0 }
-    END { if (best) printf "%.0f\n", perCall }')
-  if [ -z "${counted[$name]}" ]; then
+    END { if (best) printf "%.0f %d\n", perCall, best }')
+  if [ -z "$figures" ]; then
     echo "bench: no calls of $function counted for $name (see $out.log)" >&2
     exit 1
   fi
+  counted[$name]=${figures% *}
+  events[$name]=${figures#* }
 }
 row() { # LABEL NAME [MINUS-NAME]
   local value=${counted[$2]}
@@ -115,6 +118,14 @@ row "  table scan of 99 entries (100 minus 1)" windows/window_proc/registrations
   windows/window_proc/registrations:1
 row "onAwtKeyEvent (KeyEvent with MSG), 1 registration" windows/awt_event/registrations:1
 row "onAwtKeyEvent (KeyEvent with MSG), 100 registrations" windows/awt_event/registrations:100
+# The same path over many more events: whatever grew with the events
+# delivered would raise the figure.
+short_run=${events[windows/window_proc/registrations:1]}
+min_time=4
+count windows/window_proc/registrations:1 "$win32_bench" :keyWindowProc\(
+min_time=0.2
+row "keyWindowProc, 1 registration, over ${events[windows/window_proc/registrations:1]} events \
+(above: $short_run)" windows/window_proc/registrations:1
 
 count floor "$x11_bench" JNIEnv_::CallVoidMethod\( with-xvfb
 for name in x11/xt_dispatch_alone x11/xt_dispatch/registrations:1 \
@@ -137,3 +148,9 @@ row "  library's share (registered minus without)" x11/xt_dispatch/registrations
   x11/xt_dispatch_alone
 row "onAwtKeyEvent (KeyEvent with rawCode), 1 registration" x11/awt_event/registrations:1
 row "onAwtKeyEvent (KeyEvent with rawCode), 100 registrations" x11/awt_event/registrations:100
+short_run=${events[x11/xt_dispatch/registrations:1]}
+min_time=4
+count x11/xt_dispatch/registrations:1 "$x11_bench" :XtDispatchEvent with-xvfb
+min_time=0.2
+row "XtDispatchEvent to a registered widget, 1 registration, over \
+${events[x11/xt_dispatch/registrations:1]} events (above: $short_run)" x11/xt_dispatch/registrations:1

@@ -16,6 +16,7 @@
 #include "bench_summary.h"
 #include "bench_vm.h"
 #include "common/awt_key_hook.h"
+#include "common/deliveries_in_progress.h"
 #include "common/registration_lock.h"
 #include "win32/keystroke_filter.h"
 #include "win32/state_block.h"
@@ -109,6 +110,11 @@ void tableLock(benchmark::State& state) {
   }
 }
 
+// The record of a handler call under way that unregistration waits for.
+void deliveryRecord(benchmark::State& state) {
+  for (auto _ : state) endDelivery(beginDelivery(1));
+}
+
 void windowProc(benchmark::State& state) {
   registerTarget(static_cast<int>(state.range(0)), emptyHandler);
   bool down = true;
@@ -179,6 +185,7 @@ int main(int argc, char** argv) {
   registerFloorBenchmark(emptyHandler);
   registerPartBenchmarks(emptyHandler);
   benchmark::RegisterBenchmark("part/table_lock", tableLock);
+  benchmark::RegisterBenchmark("part/delivery_record", deliveryRecord);
   for (auto* benchmark : {benchmark::RegisterBenchmark("windows/window_proc", windowProc),
                           benchmark::RegisterBenchmark("windows/awt_event", awtEvent)}) {
     benchmark->ArgName("registrations")->Arg(1)->Arg(kWindowTableSize);
@@ -199,6 +206,7 @@ int main(int argc, char** argv) {
        {"part: NewLocalRef + DeleteLocalRef (the pin)", "part/pin"},
        {"part: ExceptionCheck", "part/exception_check"},
        {"part: GetEnv of an attached thread", "part/get_env"},
-       {"part: table lock, acquired and released (host: a mutex)", "part/table_lock"}});
+       {"part: table lock, acquired and released (host: a mutex)", "part/table_lock"},
+       {"part: record of the call under way (begin and end)", "part/delivery_record"}});
   return 0;
 }

@@ -33,7 +33,7 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
  * event dispatch thread, and the posting thread), which the machine's other
  * work does not lengthen.
  *
- * <p>Arguments: rounds and events per round (default 15 and 20000). System
+ * <p>Arguments: rounds and events per round (default 41 and 20000). System
  * property strokelink.library: libstrokelink.so. Needs --add-opens
  * java.desktop/java.awt.event=ALL-UNNAMED: the events get the X keycode
  * (rawCode) that the AWT's own key events carry.
@@ -49,7 +49,18 @@ public final class AwtDispatchBench {
   private static Field rawCode;
 
   public static void main(String[] args) throws Exception {
-    int rounds = args.length > 0 ? Integer.parseInt(args[0]) : 15;
+    // The shown frame would keep the VM alive after a failure.
+    try {
+      measure(args);
+    } catch (Throwable failure) {
+      failure.printStackTrace();
+      System.exit(1);
+    }
+    System.exit(0);
+  }
+
+  private static void measure(String[] args) throws Exception {
+    int rounds = args.length > 0 ? Integer.parseInt(args[0]) : 41;
     int events = args.length > 1 ? Integer.parseInt(args[1]) : 20_000;
     require(THREADS.isThreadCpuTimeSupported() && THREADS.isThreadCpuTimeEnabled(),
         "the VM measures the CPU time of threads");
@@ -64,6 +75,8 @@ public final class AwtDispatchBench {
     for (int i = 0; i < 250 && focusOwner() != canvas; i++) {
       Thread.sleep(20);
     }
+    // Posted key events go to the focus owner.
+    require(focusOwner() == canvas, "the canvas has the keyboard focus");
     System.load(System.getProperty("java.home") + "/lib/libjawt.so");
     System.load(System.getProperty("strokelink.library"));
 
@@ -83,15 +96,14 @@ public final class AwtDispatchBench {
         with[posted][i] = timeRound(events, new EmptyHandler(), posted == 1);
       }
     }
-    System.out.printf("%nAWT path in the JDK's AWT (%s, focus on the canvas: %b)%n",
-        Toolkit.getDefaultToolkit().getClass().getSimpleName(), focusOwner() == canvas);
+    System.out.printf("%nAWT path in the JDK's AWT (%s)%n",
+        Toolkit.getDefaultToolkit().getClass().getSimpleName());
     System.out.printf("(CPU time per key event of the threads that handle it, %d rounds of %d"
         + " events, without and with the library in turn)%n", rounds, events);
     System.out.printf("%-62s %9s %9s %8s%n", "", "median ns", "min ns", "of AWT");
     report("direct: Component.dispatchEvent", without[0], with[0]);
-    report("posted: EventQueue.postEvent, then the event thread", without[1], with[1]);
+    report("posted: postEvent, then the event thread", without[1], with[1]);
     EventQueue.invokeAndWait(frame::dispose);
-    System.exit(0);
   }
 
   private static void show() {
@@ -230,15 +242,23 @@ public final class AwtDispatchBench {
     return Arrays.stream(values).min().orElse(Double.NaN);
   }
 
-  /** The lines of one way: without, with, and the difference of the two medians. */
+  /**
+   * The lines of one way: without, with, and the library's share: the median
+   * of each round's difference (the two measurements of a round follow each
+   * other, so a slow spell of the machine mostly falls on both).
+   */
   private static void report(String way, double[] without, double[] with) {
     double awt = median(without);
+    double[] share = new double[without.length];
+    for (int i = 0; i < share.length; i++) {
+      share[i] = with[i] - without[i];
+    }
     System.out.printf("%-62s %9.1f %9.1f %7.1f%%%n", way + ", not registered", awt, min(without),
         100.0);
     System.out.printf("%-62s %9.1f %9.1f %7.1f%%%n", "  canvas registered", median(with),
         min(with), 100.0 * median(with) / awt);
-    double share = median(with) - awt;
-    System.out.printf("%-62s %9.1f %9.1f %7.1f%%%n", "  library's share (registered minus not)",
-        share, min(with) - min(without), 100.0 * share / awt);
+    System.out.printf("%-62s %9.1f %9s %7.1f%%%n",
+        "  library's share (registered minus not, per round)", median(share), "",
+        100.0 * median(share) / awt);
   }
 }
