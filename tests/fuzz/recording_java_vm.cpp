@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "jni_function_traps.h"
+
 namespace recording_java {
 namespace {
 
@@ -173,19 +175,11 @@ jint JNICALL getEnv(JavaVM*, void** result, jint) {
 
 void JNICALL unexpectedFunction() { misuse("a JNI function delivery has no business calling"); }
 
-template <typename Table>
-void fillWithTraps(Table& table) {
-  auto* slots = reinterpret_cast<void (**)()>(&table);
-  for (std::size_t i = 0; i < sizeof(Table) / sizeof(void (*)()); ++i) {
-    slots[i] = unexpectedFunction;
-  }
-}
-
 bool install() {
   for (int i = 0; i < kHandlerCount; ++i) handlers[i] = {Kind::kHandler, i, false, nullptr};
   for (int i = 0; i < kClassCount; ++i) classes[i] = {Kind::kClass, i, false, nullptr};
   for (int i = 0; i < kLocalSlots; ++i) locals[i] = {Kind::kLocal, i, false, nullptr};
-  fillWithTraps(functions);
+  fillWithTraps(functions, unexpectedFunction);
   functions.NewLocalRef = newLocalRef;
   functions.DeleteLocalRef = deleteLocalRef;
   functions.GetObjectClass = getObjectClass;
@@ -196,7 +190,7 @@ bool install() {
   functions.ExceptionCheck = exceptionCheck;
   functions.ExceptionClear = exceptionClear;
   theEnv.functions = &functions;
-  fillWithTraps(invokeFunctions);
+  fillWithTraps(invokeFunctions, unexpectedFunction);
   invokeFunctions.AttachCurrentThread = attachCurrentThread;
   invokeFunctions.GetEnv = getEnv;
   theVm.functions = &invokeFunctions;

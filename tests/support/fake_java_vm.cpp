@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "jni_function_traps.h"
+
 namespace fake_java {
 namespace {
 
@@ -285,16 +287,8 @@ void JNICALL unexpectedFunction() {
   std::abort();
 }
 
-template <typename Table>
-void fillWithTraps(Table& table) {
-  auto* slots = reinterpret_cast<void (**)()>(&table);
-  for (std::size_t i = 0; i < sizeof(Table) / sizeof(void (*)()); ++i) {
-    slots[i] = unexpectedFunction;
-  }
-}
-
 bool installTables() {
-  fillWithTraps(functions);
+  fillWithTraps(functions, unexpectedFunction);
   functions.GetJavaVM = getJavaVM;
   functions.NewGlobalRef = newGlobalRef;
   functions.DeleteGlobalRef = deleteGlobalRef;
@@ -311,7 +305,7 @@ bool installTables() {
   functions.DefineClass = defineClass;
   theEnv.functions = &functions;
 
-  fillWithTraps(invokeFunctions);
+  fillWithTraps(invokeFunctions, unexpectedFunction);
   invokeFunctions.AttachCurrentThread = attachCurrentThread;
   invokeFunctions.GetEnv = getEnv;
   theVm.functions = &invokeFunctions;

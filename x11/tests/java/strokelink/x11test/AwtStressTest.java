@@ -10,8 +10,6 @@ import java.awt.Frame;
 import java.awt.event.KeyEvent;
 import java.lang.ref.WeakReference;
 import java.lang.reflect.Field;
-import java.util.ArrayList;
-import java.util.List;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicLong;
 import strokelink.testhandlers.CountingHandler;
@@ -161,54 +159,7 @@ public final class AwtStressTest {
         throw new IllegalStateException(e);
       }
     }, "dispatcher");
-    dispatcher.start();
-
-    long registrations = 0;
-    long delivered = 0;
-    long late = 0;
-    List<WeakReference<Object>> sampled = new ArrayList<>();
-    long start = System.currentTimeMillis();
-    try {
-      while (!XtStressTest.enough(registrations, System.currentTimeMillis() - start)) {
-        boolean stacked = registrations % 4 == 0;
-        List<CountingHandler> handlers = new ArrayList<>();
-        for (int i = 0; i < (stacked ? 2 : 1); i++) {
-          CountingHandler handler = new CountingHandler(100);
-          handlers.add(handler);
-          NativeLibrary.registerKeyEventHandler(canvas, handler);
-        }
-        XtStressTest.awaitFirstCall(handlers.get(0));
-        for (CountingHandler handler : handlers) {
-          NativeLibrary.unregisterKeyEventHandler(canvas, handler);
-        }
-        for (CountingHandler handler : handlers) {
-          handler.unregistered();
-          if (registrations % 64 == 0) {
-            sampled.add(new WeakReference<>(handler));
-          }
-        }
-        for (int spin = 0; spin < 50; spin++) {
-          Thread.yield();
-        }
-        for (CountingHandler handler : handlers) {
-          late += handler.callsAfterUnregistration();
-          delivered += handler.presses() + handler.releases();
-        }
-        registrations++;
-      }
-    } finally {
-      stop.set(true);
-      dispatcher.join();
-    }
-    System.out.println(registrations + " registration rounds, " + dispatched.get()
-        + " events dispatched, " + delivered + " notifications");
-
-    expectEquals("calls after unregistration returned", 0L, late);
-    expect("registrations came and went", registrations >= XtStressTest.MIN_REGISTRATIONS);
-    expect("events were reported meanwhile", delivered > 0);
-    for (WeakReference<Object> handler : sampled) {
-      expect("an unregistered handler is released", collected(handler));
-    }
+    RegistrationChurn.run(canvas, stop, dispatched, dispatcher);
     expectEquals("toolkit listeners", listeners,
         java.awt.Toolkit.getDefaultToolkit().getAWTEventListeners().length);
     VmCensus after = VmCensus.take(CountingHandler.class);

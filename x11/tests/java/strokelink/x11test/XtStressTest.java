@@ -6,8 +6,6 @@ import static strokelink.x11test.Checks.expectEquals;
 
 import java.awt.Canvas;
 import java.lang.ref.WeakReference;
-import java.util.ArrayList;
-import java.util.List;
 import java.util.concurrent.ThreadLocalRandom;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicLong;
@@ -157,54 +155,7 @@ public final class XtStressTest {
         Thread.yield();
       }
     }, "Xt dispatch");
-    dispatcher.start();
-
-    long registrations = 0;
-    long delivered = 0;
-    long late = 0;
-    List<WeakReference<Object>> sampled = new ArrayList<>();
-    long start = System.currentTimeMillis();
-    try {
-      while (!XtStressTest.enough(registrations, System.currentTimeMillis() - start)) {
-        boolean stacked = registrations % 4 == 0;
-        List<CountingHandler> handlers = new ArrayList<>();
-        for (int i = 0; i < (stacked ? 2 : 1); i++) {
-          CountingHandler handler = new CountingHandler(100);
-          handlers.add(handler);
-          NativeLibrary.registerKeyEventHandler(canvas, handler);
-        }
-        awaitFirstCall(handlers.get(0));
-        for (CountingHandler handler : handlers) {
-          NativeLibrary.unregisterKeyEventHandler(canvas, handler);
-        }
-        for (CountingHandler handler : handlers) {
-          handler.unregistered();
-          if (registrations % 64 == 0) {
-            sampled.add(new WeakReference<>(handler));
-          }
-        }
-        for (int spin = 0; spin < 50; spin++) {
-          Thread.yield();
-        }
-        for (CountingHandler handler : handlers) {
-          late += handler.callsAfterUnregistration();
-          delivered += handler.presses() + handler.releases();
-        }
-        registrations++;
-      }
-    } finally {
-      stop.set(true);
-      dispatcher.join();
-    }
-    System.out.println(registrations + " registration rounds, " + dispatched.get()
-        + " events dispatched, " + delivered + " notifications");
-
-    expectEquals("calls after unregistration returned", 0L, late);
-    expect("registrations came and went", registrations >= MIN_REGISTRATIONS);
-    expect("events were reported meanwhile", delivered > 0);
-    for (WeakReference<Object> handler : sampled) {
-      expect("an unregistered handler is released", collected(handler));
-    }
+    RegistrationChurn.run(canvas, stop, dispatched, dispatcher);
     expectEquals("JAWT objects not given back", 0L, StandInJawt.outstanding());
     VmCensus after = VmCensus.take(CountingHandler.class);
     System.out.println(VmCensus.describe("after the registrations", before, after));
