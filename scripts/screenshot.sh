@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Takes docs/key-monitor.png: the key monitor under an Xvfb of its own, on
-# this machine's build, after a few keys typed through XTest.
+# Takes docs/key-monitor.png: the key monitor on a 1280x800 Xvfb of its own,
+# on this machine's build, after a few keys typed through XTest and with
+# some of them still held while the picture is taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 picture=docs/key-monitor.png
-# XKB key names, typed by the test tool of the java preset.
-keys=(AC01 RTRN TAB RCTL HOME KPEN)
+# XKB key names, typed (pressed and released) by the test tool of the java
+# preset: a letter, Enter, Tab, the ISO key left of Z, Home, keypad Enter,
+# and the yen key, which the drawing does not have.
+typed=(AC01 RTRN TAB LSGT HOME KPEN AE13)
+# Pressed and held while the picture is taken: left Shift, D, right Ctrl.
+held=(LFSH AC03 RCTL)
 xkb_type=build/java/java/tests/jar_xkb_type
 
 if [ "${1:-}" != --on-display ]; then
   ./scripts/build-missing.sh
-  exec tests/support/with-xvfb.sh "$0" --on-display
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$fifo"' EXIT
+  read -r -t 30 display <"$fifo" || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
+  DISPLAY=":$display" "$0" --on-display
+  exit
 fi
 
 java "-Djava.library.path=out/linux-x64" -jar out/java/strokelink.jar &
 monitor=$!
-trap 'kill "$monitor" 2>/dev/null || true; wait "$monitor" 2>/dev/null || true' EXIT
+release_held() { "$xkb_type" "${held[@]/#/-}" >/dev/null 2>&1 || true; }
+trap 'release_held; kill "$monitor" 2>/dev/null || true; wait "$monitor" 2>/dev/null || true' EXIT
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^strokelink key monitor$' | head -n 1)
 # Without a window manager the VM gives its window the keyboard by itself,
 # to a child window of its own.
@@ -25,7 +38,9 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 sleep 0.5
-"$xkb_type" "${keys[@]}" >/dev/null
-sleep 1
+"$xkb_type" "${typed[@]}" >/dev/null
+"$xkb_type" "${held[@]/#/+}" >/dev/null
+# Long enough for the drawing, short of the server's key repeat (660 ms).
+sleep 0.4
 xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$picture"
-echo "screenshot: $picture (typed: ${keys[*]})"
+echo "screenshot: $picture (typed: ${typed[*]}; held: ${held[*]})"

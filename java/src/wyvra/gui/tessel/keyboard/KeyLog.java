@@ -3,10 +3,11 @@ package wyvra.gui.tessel.keyboard;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.Consumer;
 
 /**
  * The key monitor's handler: keeps the latest key events, numbered from 1 in
- * arrival order, and tells a listener of each new one. Its methods may be
+ * arrival order, and hands each new one to a listener. Its methods may be
  * called on any thread.
  */
 final class KeyLog {
@@ -32,14 +33,14 @@ final class KeyLog {
   private final int capacity;
   private final ArrayDeque<Entry> entries = new ArrayDeque<>();
   private int count;
-  private volatile Runnable onNewEntry = () -> {};
+  private volatile Consumer<Entry> onNewEntry = entry -> {};
 
   KeyLog(int capacity) {
     this.capacity = capacity;
   }
 
-  /** Runs the action after each new entry, on the thread that reported it. */
-  void onNewEntry(Runnable action) {
+  /** Gives each new entry to the action, on the thread that reported it. */
+  void onNewEntry(Consumer<Entry> action) {
     onNewEntry = action;
   }
 
@@ -52,13 +53,15 @@ final class KeyLog {
   }
 
   private void add(short code, boolean pressed) {
+    Entry entry;
     synchronized (this) {
-      entries.addFirst(new Entry(++count, code, pressed));
+      entry = new Entry(++count, code, pressed);
+      entries.addFirst(entry);
       if (entries.size() > capacity) {
         entries.removeLast();
       }
     }
-    onNewEntry.run();
+    onNewEntry.accept(entry);
   }
 
   /** The kept entries, latest first. */

@@ -11,17 +11,19 @@ import java.awt.event.WindowEvent;
 import java.lang.reflect.InvocationTargetException;
 
 /**
- * A window that shows the key events strokelink reports for it: the latest
+ * A window that shows the key events strokelink reports for it: a PC
+ * keyboard with the keys held now lit and the keys seen before shaded, the
+ * keys that are not on the keyboard in a row of their own, and the latest
  * presses and releases with their code and key name. The main class of the
  * strokelink jar: {@code java -jar strokelink.jar}.
  */
 public final class KeyMonitor {
   static final String TITLE = "strokelink key monitor";
-  private static final int LINES = 16;
   private static final int KEPT = 64;
 
   private final KeyView view;
   private final KeyLog log;
+  private final KeyStates states;
   private final Frame frame = new Frame(TITLE);
   private boolean registered;
 
@@ -29,10 +31,24 @@ public final class KeyMonitor {
   KeyMonitor() {
     NativeLoader.load();
     log = new KeyLog(KEPT);
-    view = new KeyView(log, LINES, NativeLoader.loadedFrom());
-    log.onNewEntry(view::repaint);
+    states = new KeyStates(KeyboardPainter.codesOf(Pc105Layout.KEYS));
+    KeyboardPainter keyboard =
+        new KeyboardPainter(Pc105Layout.KEYS, Pc105Layout.WIDTH, Pc105Layout.HEIGHT, states);
+    view = new KeyView(log, states, keyboard, NativeLoader.loadedFrom());
+    log.onNewEntry(entry -> {
+      states.record(entry.code, entry.pressed);
+      view.repaint();
+    });
   }
 
+  /**
+   * Starts the monitor: its window, with its view registered. Without a
+   * display, or on a platform without a native build, it says why on
+   * standard error and exits with status 1.
+   *
+   * @param args not used
+   * @throws InterruptedException when interrupted while the window is made
+   */
   public static void main(String[] args) throws InterruptedException {
     if (GraphicsEnvironment.isHeadless()) {
       exit("there is no display (DISPLAY is not set)");
@@ -104,5 +120,9 @@ public final class KeyMonitor {
 
   KeyLog log() {
     return log;
+  }
+
+  KeyStates states() {
+    return states;
   }
 }

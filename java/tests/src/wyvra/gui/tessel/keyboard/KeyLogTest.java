@@ -3,7 +3,6 @@ package wyvra.gui.tessel.keyboard;
 import static wyvra.gui.tessel.keyboard.Checks.expectEquals;
 
 import java.util.Arrays;
-import java.util.concurrent.atomic.AtomicInteger;
 
 /** The key monitor's log: what it keeps, in which order, and its lines. */
 public final class KeyLogTest {
@@ -15,9 +14,9 @@ public final class KeyLogTest {
   }
 
   private static void keepsTheLatest() {
-    AtomicInteger told = new AtomicInteger();
+    StringBuilder told = new StringBuilder();
     KeyLog log = new KeyLog(3);
-    log.onNewEntry(told::incrementAndGet);
+    log.onNewEntry(entry -> told.append(entry.number).append(' '));
     log.notifyKeyPressed((short) 30);
     log.notifyKeyReleased((short) 30);
     log.notifyKeyPressed((short) 101);
@@ -29,7 +28,7 @@ public final class KeyLogTest {
     }
     expectEquals("kept, latest first", "5R101 4P28 3P101 ", kept.toString());
     expectEquals("events in all", 5, log.count());
-    expectEquals("listener calls", 5, told.get());
+    expectEquals("entries given to the listener", "1 2 3 4 5 ", told.toString());
   }
 
   private static void lines() {
