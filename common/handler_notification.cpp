@@ -29,19 +29,3 @@ void callHandlerMethod(JNIEnv* env, jobject handler, jmethodID method, KeyCode c
   env->CallVoidMethod(handler, method, code);
   if (env->ExceptionCheck()) env->ExceptionClear();
 }
-
-void callHandlerMethod(JNIEnv* env, HandlerRef handler, const char* method, KeyCode code) {
-  if (env == nullptr || handler == nullptr) return;
-  jclass handlerClass = env->GetObjectClass(handler);
-  if (handlerClass == nullptr) return;
-  callHandlerMethod(env, handler, lookUpMethod(env, handlerClass, method), code);
-  env->DeleteLocalRef(handlerClass);
-}
-
-bool deliverToPinned(JNIEnv* env, PinnedHandler& pinned, bool pressed, KeyCode code) {
-  const bool lookedUp = !pinned.methods.known;
-  if (lookedUp) pinned.methods = lookUpHandlerMethods(env, pinned.local);
-  callHandlerMethod(env, pinned.local, pressed ? pinned.methods.pressed : pinned.methods.released,
-                    code);
-  return lookedUp && pinned.methods.known;
-}

@@ -23,24 +23,7 @@ HandlerMethods lookUpHandlerMethods(JNIEnv* env, jobject handler);
 // next event.
 void callHandlerMethod(JNIEnv* env, jobject handler, jmethodID method, KeyCode code);
 
-// Looks the method up by name on the handler's class and calls it; the
-// class's local reference is deleted and any exception cleared. Does nothing
-// for a null env or handler.
-void callHandlerMethod(JNIEnv* env, HandlerRef handler, const char* method, KeyCode code);
-
-// Tells registrations apart: a global reference may be handed out again
-// as soon as it is deleted, so it does not identify a registration.
+// Tells registrations apart: a slot may be taken again as soon as it is
+// freed, so a slot does not identify a registration.
 using RegistrationSerial = unsigned long;
 
-// A handler found in a table, pinned by a local reference for one event.
-struct PinnedHandler {
-  jobject local;  // null when there is none; the caller deletes it
-  RegistrationSerial registration;
-  HandlerMethods methods;
-  int delivery = -1;  // the call recorded as under way (deliveries_in_progress.h)
-};
-
-// Delivers a press or release to a pinned handler, looking its methods up
-// first if the table did not know them yet (then true is returned, and the
-// caller stores pinned.methods back into its table).
-bool deliverToPinned(JNIEnv* env, PinnedHandler& pinned, bool pressed, KeyCode code);

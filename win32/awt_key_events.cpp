@@ -1,13 +1,15 @@
-// Key events of the AWT path: today's Windows runtimes keep the keyboard
+// Key events of the AWT path. Today's Windows runtimes keep the keyboard
 // focus on the frame's window and hand each key message to the focused
 // component by a direct call, so a component's own window never receives
-// one. The AWT's key event still carries the message; it goes through the
-// same keystroke filter as a message the subclassed window receives, with the
-// registered component's window standing for the window (the message's own
-// hwnd is the frame's).
+// one. The AWT's key event carries the MSG it was made from (the AWT copies
+// message, wParam and lParam; it never sets hwnd). It goes through the same
+// keystroke filter as a message the subclassed window receives, with the
+// keyboard layout of the thread that owns the registration's window: the
+// layout a user switches is that thread's, not the event thread's.
 #include <cstdint>
 
-#include "common/awt_key_hook.h"
+#include "common/awt_hook.h"
+#include "common/platform.h"
 #include "keystroke_filter.h"
 #include "native_message.h"
 #include "state_block.h"
@@ -32,11 +34,12 @@ bool keyMessageOf(JNIEnv* env, jobject keyEvent, KeyMessage* message) {
 
 }  // namespace
 
-void JNICALL onAwtKeyEvent(JNIEnv* env, jclass /*hookClass*/, NativeWindowId window, jint /*id*/,
-                           jobject keyEvent) {
+void onAwtKeyEvent(JNIEnv* env, RegistrationId registration, NativeWindowId window, jint /*id*/,
+                   jobject keyEvent) {
   KeyMessage message{};
   if (!keyMessageOf(env, keyEvent, &message)) return;
+  const KeyTarget target{registration, reinterpret_cast<HWND>(static_cast<std::intptr_t>(window)),
+                         env};
   // Anything but the four key messages (an IME's, say) is not a keystroke.
-  filterKeyMessage(stateBlock.awtEvents, reinterpret_cast<HWND>(static_cast<std::intptr_t>(window)),
-                   message.message, message.wParam, message.lParam);
+  filterKeyMessage(stateBlock.awtEvents, target, message.message, message.wParam, message.lParam);
 }

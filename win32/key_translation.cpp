@@ -40,12 +40,12 @@ constexpr const char* kFrenchLanguages[] = {"040C", "080C", "0C0C", "100C", "140
 
 }  // namespace
 
-bool isFrenchLayout() {
-  return activeLayoutLanguageIsOneOf(kFrenchLanguages,
+bool isFrenchLayout(HWND layoutWindow) {
+  return activeLayoutLanguageIsOneOf(layoutWindow, kFrenchLanguages,
                                      sizeof kFrenchLanguages / sizeof kFrenchLanguages[0]);
 }
 
-KeyCode translateKeyCode(std::uint16_t scan, WPARAM vk, LPARAM lParam) {
+KeyCode translateKeyCode(std::uint16_t scan, WPARAM vk, LPARAM lParam, HWND layoutWindow) {
   if (isExtendedKey(lParam)) {
     for (const ExtendedKey& key : kExtendedKeys) {
       if (key.vk == vk) return key.code;
@@ -55,7 +55,7 @@ KeyCode translateKeyCode(std::uint16_t scan, WPARAM vk, LPARAM lParam) {
   if (scan == kBackslashScan) {
     // The US backslash key keeps its scan code; the same position on other
     // layouts (and the backslash key of French layouts) does not.
-    if (vk != VK_OEM_5 || isFrenchLayout()) return kIsoKeyCode;
+    if (vk != VK_OEM_5 || isFrenchLayout(layoutWindow)) return kIsoKeyCode;
     return static_cast<KeyCode>(scan);
   }
   if (vk == VK_PAUSE) return kPauseCode;

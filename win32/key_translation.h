@@ -9,7 +9,11 @@
 
 // scan: the message's scan byte (or the right-Alt code where the keystroke
 // filter substitutes it); vk: wParam; lParam: bit 24 is the extended flag.
-KeyCode translateKeyCode(std::uint16_t scan, WPARAM vk, LPARAM lParam);
+// layoutWindow: the layout asked for the French rule is that of the thread
+// owning this window (null: the calling thread's).
+KeyCode translateKeyCode(std::uint16_t scan, WPARAM vk, LPARAM lParam,
+                         HWND layoutWindow = nullptr);
 
-// True when the active keyboard layout is one of the French ones.
-bool isFrenchLayout();
+// True when the active keyboard layout (keyboard_layout.h) is one of the
+// French ones.
+bool isFrenchLayout(HWND layoutWindow = nullptr);

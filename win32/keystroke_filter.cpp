@@ -5,8 +5,8 @@
 #include "key_translation.h"
 #include "keyboard_layout.h"
 #include "state_block.h"
-#include "window_notification.h"
-#include "window_table.h"
+#include "common/key_delivery.h"
+#include "common/saved_vm.h"
 
 namespace {
 
@@ -19,18 +19,25 @@ constexpr std::uint16_t kToggleKeyScan = 0x29;
 
 constexpr const char* kJapaneseLanguage[] = {"0411"};
 
+// The window procedure's thread may not be attached to the VM yet: it is
+// attached at its first report.
+void report(const KeyTarget& target, KeyCode code, bool pressed) {
+  JNIEnv* env = target.env != nullptr ? target.env : attachToSavedVm();
+  deliverKey(env, target.registration, pressed, code);
+}
+
 std::uint16_t scanWithRightAlt(WPARAM vk, LPARAM lParam) {
   if ((vk == VK_MENU || vk == VK_RMENU) && isExtendedKey(lParam)) return kRightAltCode;
   return scanByteOf(lParam);
 }
 
 // WM_KEYDOWN (down) and WM_KEYUP.
-void onKeyMessage(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam, bool down) {
-  if (isJapaneseLayout()) {
+void onKeyMessage(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam, bool down) {
+  if (isJapaneseLayout(target.layoutWindow)) {
     const std::uint16_t scan = scanByteOf(lParam);
     if (scan == kSingleMessageKeyScan) {
-      onKeyDown(state, window, vk, lParam);
-      onKeyUp(state, window, vk, lParam);
+      onKeyDown(state, target, vk, lParam);
+      onKeyUp(state, target, vk, lParam);
       return;
     }
     if (scan == kToggleKeyScan) {
@@ -40,54 +47,32 @@ void onKeyMessage(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam, 
     }
   }
   if (down) {
-    onKeyDown(state, window, vk, lParam);
+    onKeyDown(state, target, vk, lParam);
   } else {
-    onKeyUp(state, window, vk, lParam);
+    onKeyUp(state, target, vk, lParam);
   }
-}
-
-LRESULT passOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool unicode = IsWindowUnicode(window) != 0;
-  WNDPROC previous;
-  {
-    // The entry points change the table and the window's procedure together
-    // under this lock. Without an entry (unregistered while this message was
-    // on its way), the procedure read under it is the window's own again.
-    WindowTableLock lock;
-    previous = getPreviousProcForWindow(window);
-    if (previous == nullptr) {
-      previous = reinterpret_cast<WNDPROC>(unicode ? GetWindowLongPtrW(window, GWLP_WNDPROC)
-                                                   : GetWindowLongPtrA(window, GWLP_WNDPROC));
-    }
-  }
-  if (previous == nullptr || previous == keyWindowProc) {
-    return unicode ? DefWindowProcW(window, message, wParam, lParam)
-                   : DefWindowProcA(window, message, wParam, lParam);
-  }
-  // A Unicode window's messages must stay Unicode: going through the ANSI
-  // call would convert text messages to the ANSI code page and back.
-  return unicode ? CallWindowProcW(previous, window, message, wParam, lParam)
-                 : CallWindowProcA(previous, window, message, wParam, lParam);
 }
 
 }  // namespace
 
-bool isJapaneseLayout() { return activeLayoutLanguageIsOneOf(kJapaneseLanguage, 1); }
+bool isJapaneseLayout(HWND layoutWindow) {
+  return activeLayoutLanguageIsOneOf(layoutWindow, kJapaneseLanguage, 1);
+}
 
-void flushPendingCtrl(KeyFilterState& state, HWND window) {
+void flushPendingCtrl(KeyFilterState& state, const KeyTarget& target) {
   if (!state.pendingCtrl) return;
   // Cleared before delivering, so a key message dispatched from inside the
   // handler cannot report the same press again.
   state.pendingCtrl = 0;
-  notifyWindowHandler(window, state.pendingCtrlCode, KeyAction::kPress);
+  report(target, state.pendingCtrlCode, true);
 }
 
-void onKeyDown(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
+void onKeyDown(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam) {
   std::uint16_t scan = scanByteOf(lParam);
   if (vk == VK_CONTROL) {
     if (state.pendingCtrl) {
       // Auto-repeat: the held-back press is reported, the repeat is not.
-      flushPendingCtrl(state, window);
+      flushPendingCtrl(state, target);
       return;
     }
     // Held back: Windows sends AltGr as Ctrl followed by right Alt.
@@ -101,61 +86,55 @@ void onKeyDown(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
       scan = kRightAltCode;
       state.altGrActive = 1;
     } else {
-      flushPendingCtrl(state, window);
+      flushPendingCtrl(state, target);
     }
   }
-  if (vk != VK_MENU) flushPendingCtrl(state, window);
-  const KeyCode code = translateKeyCode(scan, vk, lParam);
+  if (vk != VK_MENU) flushPendingCtrl(state, target);
+  const KeyCode code = translateKeyCode(scan, vk, lParam, target.layoutWindow);
   state.pendingCtrl = 0;
-  notifyWindowHandler(window, code, KeyAction::kPress);
+  report(target, code, true);
 }
 
-void onSysKeyDown(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
-  flushPendingCtrl(state, window);
-  notifyWindowHandler(window, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam),
-                      KeyAction::kPress);
+void onSysKeyDown(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam) {
+  flushPendingCtrl(state, target);
+  report(target, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam, target.layoutWindow),
+                      true);
 }
 
-void onKeyUp(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
-  flushPendingCtrl(state, window);
-  KeyCode code = translateKeyCode(scanByteOf(lParam), vk, lParam);
+void onKeyUp(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam) {
+  flushPendingCtrl(state, target);
+  KeyCode code = translateKeyCode(scanByteOf(lParam), vk, lParam, target.layoutWindow);
   if (state.altGrActive && vk == VK_MENU) {
     state.altGrActive = 0;
     code = kRightAltCode;
   }
-  notifyWindowHandler(window, code, KeyAction::kRelease);
+  report(target, code, false);
 }
 
-void onSysKeyUp(KeyFilterState& state, HWND window, WPARAM vk, LPARAM lParam) {
-  flushPendingCtrl(state, window);
+void onSysKeyUp(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam) {
+  flushPendingCtrl(state, target);
   // The Ctrl half of AltGr comes back as a system key-up: swallowed.
   if (state.altGrActive && vk == VK_CONTROL) return;
-  notifyWindowHandler(window, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam),
-                      KeyAction::kRelease);
+  report(target, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam, target.layoutWindow),
+                      false);
 }
 
-bool filterKeyMessage(KeyFilterState& state, HWND window, UINT message, WPARAM wParam,
+bool filterKeyMessage(KeyFilterState& state, const KeyTarget& target, UINT message, WPARAM wParam,
                       LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
-      onKeyMessage(state, window, wParam, lParam, true);
+      onKeyMessage(state, target, wParam, lParam, true);
       return true;
     case WM_KEYUP:
-      onKeyMessage(state, window, wParam, lParam, false);
+      onKeyMessage(state, target, wParam, lParam, false);
       return true;
     case WM_SYSKEYDOWN:
-      onSysKeyDown(state, window, wParam, lParam);
+      onSysKeyDown(state, target, wParam, lParam);
       return true;
     case WM_SYSKEYUP:
-      onSysKeyUp(state, window, wParam, lParam);
+      onSysKeyUp(state, target, wParam, lParam);
       return true;
     default:
       return false;
   }
-}
-
-LRESULT CALLBACK keyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Key messages are consumed: the component never sees them.
-  if (filterKeyMessage(stateBlock.windowMessages, window, message, wParam, lParam)) return 0;
-  return passOn(window, message, wParam, lParam);
 }

@@ -1,22 +1,11 @@
-// All mutable state of the Windows build: one block per process, zero at
-// load, never freed.
+// The keystroke filter's state of the Windows build: one block per process,
+// zero at load, never freed. The registrations themselves are the core's.
 #pragma once
 
 #include <cstdint>
 
-#include "common/handler_notification.h"
 #include "common/java_contract.h"
 #include "win32_api.h"
-
-inline constexpr int kWindowTableSize = 100;
-
-struct WindowEntry {
-  HWND window;  // null marks a free entry
-  WNDPROC previousProc;
-  HandlerRef handler;
-  HandlerMethods methods;  // the handler's methods, once its first event looked them up
-  RegistrationSerial registration;
-};
 
 // The keystroke filter's memory of one stream of key messages.
 struct KeyFilterState {
@@ -30,10 +19,8 @@ struct KeyFilterState {
 };
 
 struct StateBlock {
-  WindowEntry windowTable[kWindowTableSize];
   // Key messages that reach a subclassed window, on the window's thread.
   KeyFilterState windowMessages;
-  JavaVM* savedVm;  // set by every registration, used by delivery
   // Key messages that reach the AWT instead (today's runtimes hand them to
   // the focused component directly) and come back inside its key events, on
   // the event dispatch thread. A stream of its own: a message takes one way
@@ -43,14 +30,12 @@ struct StateBlock {
 
 extern StateBlock stateBlock;
 
-// Registrations write these on a Java thread while the event threads use
-// them, so they are read and written atomically. The toggle needs no order
-// with anything else; the VM is published with its registration.
+// Registrations restart the toggle on a Java thread while the event threads
+// use it, so it is read and written atomically; it needs no order with
+// anything else.
 inline bool kanjiToggleSet(const KeyFilterState& state) {
   return __atomic_load_n(&state.kanjiToggle, __ATOMIC_RELAXED) != 0;
 }
 inline void setKanjiToggle(KeyFilterState& state, bool set) {
   __atomic_store_n(&state.kanjiToggle, set ? 1 : 0, __ATOMIC_RELAXED);
 }
-inline JavaVM* savedVm() { return __atomic_load_n(&stateBlock.savedVm, __ATOMIC_ACQUIRE); }
-inline void saveVm(JavaVM* vm) { __atomic_store_n(&stateBlock.savedVm, vm, __ATOMIC_RELEASE); }

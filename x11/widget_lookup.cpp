@@ -2,6 +2,7 @@
 
 #include <jawt_md.h>
 
+#include "common/jawt_binding.h"
 #include "common/java_contract.h"
 #include "xt_binding.h"
 
@@ -30,7 +31,7 @@ ComponentWindow windowOfLockedSurface(JAWT_DrawingSurface* surface, const Window
 ComponentWindow lookupComponentWindow(JNIEnv* env, jobject component, const WindowLookup& lookup) {
   JAWT awt{};
   awt.version = kJawtVersion;
-  if (JAWT_GetAWT(env, &awt) == JNI_FALSE) return {};
+  if (getAwt(env, &awt) == JNI_FALSE) return {};
   JAWT_DrawingSurface* surface = awt.GetDrawingSurface(env, component);
   if (surface == nullptr) return {};
   ComponentWindow found{};

@@ -40,3 +40,15 @@ XtWindowToWidgetFunction findXtWindowToWidget() {
 XtInsertEventHandlerFunction findXtInsertEventHandler() {
   return findFunction<XtInsertEventHandlerFunction>("XtInsertEventHandler");
 }
+
+XtRemoveEventHandlerFunction findXtRemoveEventHandler() {
+  return findFunction<XtRemoveEventHandlerFunction>("XtRemoveEventHandler");
+}
+
+XtAddCallbackFunction findXtAddCallback() {
+  return findFunction<XtAddCallbackFunction>("XtAddCallback");
+}
+
+XtRemoveCallbackFunction findXtRemoveCallback() {
+  return findFunction<XtRemoveCallbackFunction>("XtRemoveCallback");
+}

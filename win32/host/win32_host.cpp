@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "win32/native_message.h"
@@ -9,10 +10,15 @@
 namespace {
 const char* layoutName = "00000409";
 bool runtimeIs64Bit = true;
+constexpr DWORD kThreads = 16;
+const char* threadLayoutNames[kThreads] = {};
 }  // namespace
 
 namespace hostWin32 {
 void setKeyboardLayoutName(const char* name) { layoutName = name; }
+void setThreadKeyboardLayoutName(DWORD thread, const char* name) {
+  if (thread < kThreads) threadLayoutNames[thread] = name;
+}
 void setRuntimeIs64Bit(bool is64Bit) { runtimeIs64Bit = is64Bit; }
 }  // namespace hostWin32
 
@@ -25,6 +31,20 @@ BOOL GetKeyboardLayoutNameA(char* name) {
   std::strncpy(name, layoutName, KL_NAMELENGTH - 1);
   name[KL_NAMELENGTH - 1] = '\0';
   return 1;
+}
+
+DWORD GetWindowThreadProcessId(HWND window, DWORD* process) {
+  if (process != nullptr) *process = 1;
+  return window != nullptr ? window->thread : 0;
+}
+
+HKL GetKeyboardLayout(DWORD thread) {
+  const char* name = thread < kThreads && threadLayoutNames[thread] != nullptr
+                         ? threadLayoutNames[thread]
+                         : layoutName;
+  if (name == nullptr || std::strlen(name) != 8) return nullptr;
+  const unsigned long language = std::strtoul(name + 4, nullptr, 16);
+  return reinterpret_cast<HKL>(static_cast<std::uintptr_t>(language | language << 16));
 }
 
 int lstrcmpiA(const char* a, const char* b) { return strcasecmp(a, b); }

@@ -12,6 +12,8 @@
 #define WINAPI
 
 using BOOL = int;
+using DWORD = unsigned long;
+using HKL = void*;
 using UINT = unsigned int;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -27,6 +29,8 @@ inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
 
 inline constexpr WPARAM VK_RETURN = 0x0D;
 inline constexpr WPARAM VK_CONTROL = 0x11;
@@ -56,6 +60,8 @@ inline constexpr int GWLP_WNDPROC = -4;
 inline constexpr int KL_NAMELENGTH = 9;
 
 BOOL GetKeyboardLayoutNameA(char* name);
+DWORD GetWindowThreadProcessId(HWND window, DWORD* process);
+HKL GetKeyboardLayout(DWORD thread);
 int lstrcmpiA(const char* a, const char* b);
 
 BOOL IsWindowUnicode(HWND window);
@@ -84,11 +90,16 @@ struct HostWindow {
   int ansiCalls = 0;     // CallWindowProcA / DefWindowProcA on this window
   int unicodeCalls = 0;  // CallWindowProcW / DefWindowProcW on this window
   int defaultCalls = 0;  // DefWindowProc on this window
+  DWORD thread = 1;      // the thread that owns the window
 };
 
 namespace hostWin32 {
-// The name GetKeyboardLayoutNameA reports; null makes the call fail.
+// The name GetKeyboardLayoutNameA reports; null makes the call fail. It is
+// also the layout of every thread not given one of its own.
 void setKeyboardLayoutName(const char* name);
+// The layout of the thread that owns a window (HostWindow::thread), as
+// GetKeyboardLayout reports it; null: the one above.
+void setThreadKeyboardLayoutName(DWORD thread, const char* name);
 // Whether the Java runtime whose key events the library reads is a 64-bit
 // (the default) or a 32-bit Windows process: it decides the MSG layout.
 void setRuntimeIs64Bit(bool is64Bit);

@@ -4,39 +4,87 @@ import java.awt.AWTEvent;
 import java.awt.Component;
 import java.awt.Toolkit;
 import java.awt.event.AWTEventListener;
+import java.awt.event.FocusEvent;
+import java.awt.event.HierarchyEvent;
+import java.awt.event.HierarchyListener;
 import java.awt.event.KeyEvent;
+import java.lang.ref.WeakReference;
 
 /**
- * The AWT-level hook of one registered component. The native library defines
- * this class in the VM itself from the bytes it carries and binds keyEvent to
- * its own code, so an application needs nothing but the library file.
+ * The AWT side of the native library's registrations. The library defines
+ * this class from the bytes it carries, in the class loader of its own
+ * {@code NativeLibrary}, so that each copy of the library has a class of its
+ * own, bound to its own code and unloaded with it.
  *
- * <p>It listens at the toolkit: toolkit listeners see every key event before
- * focus traversal (which takes Tab) and input methods, and before the
- * component's own listeners. It reports the presses and releases whose target
- * is the registered component or a lightweight component inside it, the
- * events that reach the component's native window, and never consumes them.
+ * <p>One instance per registration is attached to the component as a
+ * hierarchy listener. The component keeps it, and through it the handler,
+ * exactly as long as the component keeps its other listeners: the library
+ * holds neither strongly. It tells the library whenever the component gets
+ * or loses its native window.
+ *
+ * <p>One more instance listens at the toolkit while any registered component
+ * is displayable. Toolkit listeners see every key event before focus
+ * traversal (which takes Tab) and input methods. It reports the presses and
+ * releases whose target is a registered component or a lightweight component
+ * inside it, each event once per registration, and the loss of the keyboard
+ * focus by a registered component; it never consumes anything.
  *
  * <p>Kept to one class file without nested classes or lambdas.
  */
-final class AwtKeyHook implements AWTEventListener {
-  private final Component component;
-  /** The component's native window, the library's key for its registration. */
-  private final long window;
+final class AwtKeyHook implements AWTEventListener, HierarchyListener {
+  /** As many as the library's table has slots. */
+  private static final int SLOTS = 100;
 
-  private AwtKeyHook(Component component, long window) {
+  /** The registrations' hooks by slot, weakly: only components keep hooks. */
+  private static final WeakReference<?>[] hooks = new WeakReference<?>[SLOTS];
+
+  /** The toolkit listener, installed while displayableHooks is above 0. */
+  private static AwtKeyHook listener;
+  private static int displayableHooks;
+
+  private final Component component;
+  /** Never read: held so that the handler lives as long as the component. */
+  @SuppressWarnings("unused")
+  private final Object handler;
+  private final int slot;
+  private final long serial;
+  /** Whether the library was last told of a native window; guarded by this. */
+  private boolean displayable;
+  /** The key event last reported for this registration; read on the event thread only. */
+  private WeakReference<AWTEvent> lastReported;
+
+  private AwtKeyHook(Component component, Object handler, int slot, long serial) {
     this.component = component;
-    this.window = window;
+    this.handler = handler;
+    this.slot = slot;
+    this.serial = serial;
   }
 
-  static AwtKeyHook install(Component component, long window) {
-    AwtKeyHook hook = new AwtKeyHook(component, window);
-    Toolkit.getDefaultToolkit().addAWTEventListener(hook, AWTEvent.KEY_EVENT_MASK);
+  /** Attaches a registration's hook to the component and tells the library its window. */
+  static AwtKeyHook install(Component component, Object handler, int slot, long serial) {
+    AwtKeyHook hook = new AwtKeyHook(component, handler, slot, serial);
+    synchronized (AwtKeyHook.class) {
+      hooks[slot] = new WeakReference<AwtKeyHook>(hook);
+    }
+    component.addHierarchyListener(hook);
+    hook.windowMayHaveChanged();
     return hook;
   }
 
+  /** Detaches the hook; the library has already forgotten its registration. */
   void remove() {
-    Toolkit.getDefaultToolkit().removeAWTEventListener(this);
+    component.removeHierarchyListener(this);
+    synchronized (this) {
+      if (displayable) {
+        displayable = false;
+        countDisplayable(-1);
+      }
+    }
+    synchronized (AwtKeyHook.class) {
+      if (hooks[slot] != null && hooks[slot].get() == this) {
+        hooks[slot] = null;
+      }
+    }
   }
 
   static String toolkitClassName() {
@@ -44,22 +92,124 @@ final class AwtKeyHook implements AWTEventListener {
   }
 
   @Override
-  public void eventDispatched(AWTEvent event) {
-    int id = event.getID();
-    if (id != KeyEvent.KEY_PRESSED && id != KeyEvent.KEY_RELEASED) {
-      return;
-    }
-    if (!(event instanceof KeyEvent)) {
-      return;
-    }
-    Component target = ((KeyEvent) event).getComponent();
-    while (target != null && target.isLightweight()) {
-      target = target.getParent();
-    }
-    if (target == component) {
-      keyEvent(window, id, event);
+  public void hierarchyChanged(HierarchyEvent event) {
+    if ((event.getChangeFlags() & HierarchyEvent.DISPLAYABILITY_CHANGED) != 0) {
+      windowMayHaveChanged();
     }
   }
 
-  private static native void keyEvent(long window, int id, AWTEvent event);
+  /**
+   * Tells the library the native window the component's keys now come
+   * through: its own, or its heavyweight ancestor's for a lightweight
+   * component; null when it has none. Serialised per hook, since the
+   * component may be shown on one thread while it is registered on another.
+   */
+  private synchronized void windowMayHaveChanged() {
+    boolean now = component.isDisplayable();
+    Component heavyweight = now ? heavyweightOf(component) : null;
+    windowChanged(slot, serial, heavyweight, heavyweight == component);
+    if (now != displayable) {
+      displayable = now;
+      countDisplayable(now ? 1 : -1);
+    }
+  }
+
+  private static synchronized void countDisplayable(int change) {
+    displayableHooks += change;
+    if (displayableHooks > 0 && listener == null) {
+      listener = new AwtKeyHook(null, null, -1, 0);
+      Toolkit.getDefaultToolkit()
+          .addAWTEventListener(listener, AWTEvent.KEY_EVENT_MASK | AWTEvent.FOCUS_EVENT_MASK);
+    } else if (displayableHooks == 0 && listener != null) {
+      Toolkit.getDefaultToolkit().removeAWTEventListener(listener);
+      listener = null;
+    }
+  }
+
+  private static Component heavyweightOf(Component component) {
+    Component heavyweight = component;
+    while (heavyweight != null && heavyweight.isLightweight()) {
+      heavyweight = heavyweight.getParent();
+    }
+    return heavyweight;
+  }
+
+  /** The first registration of the component, as the library's table orders them. */
+  private static AwtKeyHook firstHookOf(Component component) {
+    for (WeakReference<?> reference : hooks) {
+      Object hook = reference != null ? reference.get() : null;
+      if (hook != null && ((AwtKeyHook) hook).component == component) {
+        return (AwtKeyHook) hook;
+      }
+    }
+    return null;
+  }
+
+  /**
+   * Whether the key events of the focus owner go to this registration: the
+   * owner is the component, or lies inside it with only lightweight
+   * components on the way.
+   */
+  private boolean receivesKeysOf(Component owner) {
+    for (Component c = owner; c != null; c = c.getParent()) {
+      if (c == component) {
+        return true;
+      }
+      if (!c.isLightweight()) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  @Override
+  public void eventDispatched(AWTEvent event) {
+    int id = event.getID();
+    if ((id == KeyEvent.KEY_PRESSED || id == KeyEvent.KEY_RELEASED) && event instanceof KeyEvent) {
+      reportKey((KeyEvent) event, id);
+    } else if (id == FocusEvent.FOCUS_LOST && event instanceof FocusEvent) {
+      reportFocusLost((FocusEvent) event);
+    }
+  }
+
+  private static void reportKey(KeyEvent event, int id) {
+    for (Component c = event.getComponent(); c != null; c = c.getParent()) {
+      AwtKeyHook hook = firstHookOf(c);
+      if (hook != null && hook.firstSighting(event)) {
+        keyEvent(hook.slot, hook.serial, id, event);
+      }
+      if (!c.isLightweight()) {
+        return;
+      }
+    }
+  }
+
+  /** False for an event already reported here (a key event dispatched again). */
+  private boolean firstSighting(AWTEvent event) {
+    if (lastReported != null && lastReported.get() == event) {
+      return false;
+    }
+    lastReported = new WeakReference<AWTEvent>(event);
+    return true;
+  }
+
+  private static void reportFocusLost(FocusEvent event) {
+    Component opposite = event.getOppositeComponent();
+    for (Component c = event.getComponent(); c != null; c = c.getParent()) {
+      AwtKeyHook hook = firstHookOf(c);
+      if (hook != null && (opposite == null || !hook.receivesKeysOf(opposite))) {
+        focusLost(hook.slot, hook.serial);
+      }
+      if (!c.isLightweight()) {
+        return;
+      }
+    }
+  }
+
+  private static native void keyEvent(int slot, long serial, int id, AWTEvent event);
+
+  private static native void focusLost(int slot, long serial);
+
+  private static native void windowChanged(
+      int slot, long serial, Component heavyweight, boolean isComponent);
 }

@@ -1,0 +1,184 @@
+#include "awt_hook.h"
+
+#include <cstring>
+
+#include "awt_key_hook_class.h"
+
+namespace {
+
+constexpr char kHookClassName[] = "wyvra/gui/tessel/keyboard/AwtKeyHook";
+
+// What the library knows of the VM's classes once the hook class is defined.
+// Written under the registration lock; the event paths read only the field
+// ids, which stay valid while AWT's classes are loaded (they belong to the
+// boot loader and never unload).
+struct HookClass {
+  jclass hookClass;       // global reference
+  jclass componentClass;  // global reference to java.awt.Component
+  jmethodID isLightweight;
+  jmethodID install;
+  jmethodID remove;
+  jmethodID toolkitClassName;
+  jfieldID rawCode;  // KeyEvent.rawCode
+  jfieldID bdata;    // AWTEvent.bdata
+  bool tried;        // a definition failed once: not tried again
+};
+
+HookClass hookClass;
+
+bool clearedException(JNIEnv* env) {
+  if (!env->ExceptionCheck()) return false;
+  env->ExceptionClear();
+  return true;
+}
+
+jfieldID fieldOf(JNIEnv* env, const char* className, const char* name, const char* signature) {
+  jclass owner = env->FindClass(className);
+  if (owner == nullptr) {
+    env->ExceptionClear();
+    return nullptr;
+  }
+  jfieldID field = env->GetFieldID(owner, name, signature);
+  clearedException(env);
+  env->DeleteLocalRef(owner);
+  return field;
+}
+
+// The class loader of this copy's NativeLibrary, whose native method is
+// running (FindClass looks in its loader); null (the boot loader) when the
+// entry points are called some other way.
+jobject nativeLibraryLoader(JNIEnv* env) {
+  jclass nativeLibrary = env->FindClass(kNativeLibraryClass);
+  if (nativeLibrary == nullptr) {
+    env->ExceptionClear();
+    return nullptr;
+  }
+  jobject loader = nullptr;
+  jclass classClass = env->GetObjectClass(nativeLibrary);
+  jmethodID getClassLoader =
+      env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+  if (getClassLoader != nullptr) loader = env->CallObjectMethod(nativeLibrary, getClassLoader);
+  if (clearedException(env)) loader = nullptr;
+  env->DeleteLocalRef(classClass);
+  env->DeleteLocalRef(nativeLibrary);
+  return loader;
+}
+
+jclass defineHookClass(JNIEnv* env) {
+  jobject loader = nativeLibraryLoader(env);
+  jclass defined = env->DefineClass(kHookClassName, loader,
+                                    reinterpret_cast<const jbyte*>(kAwtKeyHookClassBytes),
+                                    static_cast<jsize>(kAwtKeyHookClassSize));
+  if (clearedException(env)) defined = nullptr;
+  if (loader != nullptr) env->DeleteLocalRef(loader);
+  return defined;
+}
+
+bool bindHookClass(JNIEnv* env, jclass local, HookClass& loaded) {
+  const JNINativeMethod natives[] = {
+      {const_cast<char*>("keyEvent"), const_cast<char*>("(IJILjava/awt/AWTEvent;)V"),
+       reinterpret_cast<void*>(&onHookKeyEvent)},
+      {const_cast<char*>("focusLost"), const_cast<char*>("(IJ)V"),
+       reinterpret_cast<void*>(&onHookFocusLost)},
+      {const_cast<char*>("windowChanged"), const_cast<char*>("(IJLjava/awt/Component;Z)V"),
+       reinterpret_cast<void*>(&onHookWindowChanged)},
+  };
+  if (env->RegisterNatives(local, natives, 3) != JNI_OK || clearedException(env)) return false;
+  loaded.install = env->GetStaticMethodID(
+      local, "install",
+      "(Ljava/awt/Component;Ljava/lang/Object;IJ)Lwyvra/gui/tessel/keyboard/AwtKeyHook;");
+  loaded.remove = env->GetMethodID(local, "remove", "()V");
+  loaded.toolkitClassName =
+      env->GetStaticMethodID(local, "toolkitClassName", "()Ljava/lang/String;");
+  return !clearedException(env) && loaded.install != nullptr && loaded.remove != nullptr &&
+         loaded.toolkitClassName != nullptr;
+}
+
+bool loadComponentClass(JNIEnv* env) {
+  if (hookClass.componentClass != nullptr) return true;
+  jclass component = env->FindClass("java/awt/Component");
+  if (component == nullptr) {
+    env->ExceptionClear();
+    return false;
+  }
+  hookClass.isLightweight = env->GetMethodID(component, "isLightweight", "()Z");
+  clearedException(env);
+  hookClass.componentClass = static_cast<jclass>(env->NewGlobalRef(component));
+  env->DeleteLocalRef(component);
+  return hookClass.componentClass != nullptr;
+}
+
+bool loadHookClass(JNIEnv* env) {
+  if (hookClass.hookClass != nullptr) return true;
+  if (hookClass.tried || !loadComponentClass(env)) return false;
+  hookClass.tried = true;
+  jclass local = defineHookClass(env);
+  if (local == nullptr) return false;
+  HookClass loaded = hookClass;
+  bool complete = bindHookClass(env, local, loaded);
+  if (complete) {
+    loaded.rawCode = fieldOf(env, "java/awt/event/KeyEvent", "rawCode", "J");
+    loaded.bdata = fieldOf(env, "java/awt/AWTEvent", "bdata", "[B");
+    loaded.hookClass = static_cast<jclass>(env->NewGlobalRef(local));
+    complete = loaded.hookClass != nullptr;
+  }
+  env->DeleteLocalRef(local);
+  if (complete) hookClass = loaded;
+  return complete;
+}
+
+}  // namespace
+
+ComponentKind componentKindOf(JNIEnv* env, jobject object) {
+  if (!loadComponentClass(env)) return ComponentKind::kHeavyweight;
+  if (!env->IsInstanceOf(object, hookClass.componentClass)) return ComponentKind::kNotAComponent;
+  if (hookClass.isLightweight == nullptr) return ComponentKind::kHeavyweight;
+  const bool lightweight = env->CallBooleanMethod(object, hookClass.isLightweight) != JNI_FALSE;
+  if (clearedException(env)) return ComponentKind::kHeavyweight;
+  return lightweight ? ComponentKind::kLightweight : ComponentKind::kHeavyweight;
+}
+
+jobject installAwtHook(JNIEnv* env, jobject component, jobject handler, RegistrationId id) {
+  if (!loadHookClass(env)) return nullptr;
+  jobject hook = env->CallStaticObjectMethod(hookClass.hookClass, hookClass.install, component,
+                                             handler, static_cast<jint>(id.slot),
+                                             static_cast<jlong>(id.serial));
+  if (clearedException(env)) return nullptr;
+  return hook;
+}
+
+void removeAwtHook(JNIEnv* env, jobject hook) {
+  if (hook == nullptr || hookClass.remove == nullptr) return;
+  env->CallVoidMethod(hook, hookClass.remove);
+  clearedException(env);
+}
+
+bool awtToolkitClassName(JNIEnv* env, char* buffer, int size) {
+  if (size <= 0 || !loadHookClass(env)) return false;
+  auto name = static_cast<jstring>(
+      env->CallStaticObjectMethod(hookClass.hookClass, hookClass.toolkitClassName));
+  if (clearedException(env) || name == nullptr) return false;
+  const jsize length = env->GetStringUTFLength(name);
+  const char* chars = env->GetStringUTFChars(name, nullptr);
+  bool copied = false;
+  if (chars != nullptr) {
+    const int count = length < size - 1 ? length : size - 1;
+    std::memcpy(buffer, chars, static_cast<std::size_t>(count));
+    buffer[count] = '\0';
+    env->ReleaseStringUTFChars(name, chars);
+    copied = true;
+  }
+  clearedException(env);
+  env->DeleteLocalRef(name);
+  return copied;
+}
+
+jlong keyEventRawCode(JNIEnv* env, jobject keyEvent) {
+  if (hookClass.rawCode == nullptr) return 0;
+  return env->GetLongField(keyEvent, hookClass.rawCode);
+}
+
+jbyteArray awtEventNativeData(JNIEnv* env, jobject event) {
+  if (hookClass.bdata == nullptr) return nullptr;
+  return static_cast<jbyteArray>(env->GetObjectField(event, hookClass.bdata));
+}

@@ -1,0 +1,106 @@
+#include "key_delivery.h"
+
+#include "deliveries_in_progress.h"
+
+namespace {
+
+struct Call {
+  jobject handler;  // null: nothing to call
+  HandlerMethods methods;
+  DeliveryToken delivery;
+};
+
+Call beginCall(Registration& registration) {
+  if (registration.handler == nullptr) return {nullptr, {}, kNoDelivery};
+  const DeliveryToken delivery = beginDelivery(registration.serial);
+  if (delivery == kNoDelivery) return {nullptr, {}, kNoDelivery};
+  return {registration.handler, registration.methods, delivery};
+}
+
+// Looks the handler's methods up at the registration's first event and
+// keeps them in its slot.
+void knowMethods(JNIEnv* env, RegistrationId id, Call& call) {
+  if (call.methods.known) return;
+  call.methods = lookUpHandlerMethods(env, call.handler);
+  TableGuard guard;
+  if (Registration* registration = registrationFor(id)) registration->methods = call.methods;
+}
+
+}  // namespace
+
+void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code) {
+  if (env == nullptr) return;
+  Call call;
+  {
+    TableGuard guard;
+    Registration* registration = registrationFor(id);
+    if (registration == nullptr) return;
+    if (pressed) {
+      registration->held.add(code);
+      registration->releasedEarly.remove(code);
+    } else if (registration->releasedEarly.contains(code)) {
+      registration->releasedEarly.remove(code);
+      return;
+    } else {
+      registration->held.remove(code);
+    }
+    call = beginCall(*registration);
+  }
+  if (call.handler == nullptr) return;
+  knowMethods(env, id, call);
+  callHandlerMethod(env, call.handler, pressed ? call.methods.pressed : call.methods.released,
+                    code);
+  endDelivery(call.delivery);
+}
+
+void releaseHeldKeys(JNIEnv* env, RegistrationId id) {
+  if (env == nullptr) return;
+  KeySet held;
+  Call call;
+  {
+    TableGuard guard;
+    Registration* registration = registrationFor(id);
+    if (registration == nullptr || registration->held.empty()) return;
+    held = registration->held;
+    for (int code = 0; code < KeySet::kCodes; ++code) {
+      if (held.contains(static_cast<KeyCode>(code))) {
+        registration->releasedEarly.add(static_cast<KeyCode>(code));
+      }
+    }
+    registration->held.clear();
+    call = beginCall(*registration);
+  }
+  if (call.handler == nullptr) return;
+  knowMethods(env, id, call);
+  for (int code = 0; code < KeySet::kCodes; ++code) {
+    if (held.contains(static_cast<KeyCode>(code))) {
+      callHandlerMethod(env, call.handler, call.methods.released, static_cast<KeyCode>(code));
+    }
+  }
+  endDelivery(call.delivery);
+}
+
+WindowRegistration registrationOfWindow(NativeWindowId window) {
+  TableGuard guard;
+  const int slot = firstSlotOfWindow(window, true);
+  if (slot < 0) return {{-1, 0}, false, nullptr};
+  const Registration& registration = registrationAt(slot);
+  return {{slot, registration.serial},
+          registration.keys == KeySource::kWindow,
+          registration.windowData};
+}
+
+void* forgetDestroyedWindow(NativeWindowId window) {
+  TableGuard guard;
+  void* data = nullptr;
+  for (int slot = firstSlotOfWindow(window, false); slot >= 0;
+       slot = firstSlotOfWindow(window, false)) {
+    Registration& registration = registrationAt(slot);
+    if (registration.windowHooked) data = registration.windowData;
+    registration.window = 0;
+    registration.windowHooked = false;
+    registration.windowData = nullptr;
+    if (registration.keys == KeySource::kWindow) registration.keys = KeySource::kNone;
+  }
+  return data;
+}

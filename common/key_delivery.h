@@ -1,0 +1,35 @@
+// Delivery of key events to a registration's handler, with the
+// registration's memory of the keys its handler saw pressed: a focus loss
+// releases them, and the real release that comes later is not reported
+// again.
+//
+// A delivery finds the handler and records its call as under way in one
+// hold of the table lock (deliveries_in_progress.h), then calls it with no
+// lock held. Unregistration takes the slot, waits for the calls under way
+// and only then lets the handler go: the handler reference stays valid
+// through the call without a pin of its own.
+#pragma once
+
+#include "registration_table.h"
+
+// Reports a press or release, unless the registration is gone. A release of
+// a key that a focus loss released already is not reported.
+void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode code);
+
+// Reports the release of every key the handler saw pressed and not yet
+// released, once each.
+void releaseHeldKeys(JNIEnv* env, RegistrationId registration);
+
+// The registration whose keys the hooked window reports: the first that
+// hooked it, whether it reports the window's own keys, and the platform's
+// record of the hook. id.serial is 0 when the window is hooked by none.
+struct WindowRegistration {
+  RegistrationId id;
+  bool keysFromWindow;
+  void* data;
+};
+WindowRegistration registrationOfWindow(NativeWindowId window);
+
+// The window was destroyed: every registration attached to it forgets it.
+// Returns the platform's record of the hook (null if it was not hooked).
+void* forgetDestroyedWindow(NativeWindowId window);

@@ -1,0 +1,294 @@
+#include "registration.h"
+
+#include "awt_hook.h"
+#include "deliveries_in_progress.h"
+#include "key_delivery.h"
+#include "mutex.h"
+#include "platform.h"
+#include "saved_vm.h"
+
+namespace {
+
+// Serialises registration, unregistration and the window changes with one
+// another; each changes a slot, its native window and its references
+// together. Taken before the table lock, never while Java runs (but for
+// JAWT, which the platform uses to find a window).
+Mutex registrationLock;
+
+// What a freed slot held; the caller lets it go with no lock held.
+struct Freed {
+  RegistrationSerial serial;
+  jweak component;
+  jobject handler;
+  bool handlerIsGlobal;
+  jweak hook;
+};
+
+// With the table lock held: the slot forgets its window, unhooking it when
+// no other registration of the window keeps it hooked.
+void detachWindow(Registration& registration) {
+  if (registration.windowHooked) {
+    registration.windowHooked = false;
+    const NativeWindowId window = registration.window;
+    registration.window = 0;
+    const int sharer = firstSlotOfWindow(window, true);
+    if (sharer < 0) unhookWindow(window, registration.windowData);
+  }
+  registration.window = 0;
+  registration.windowData = nullptr;
+  registration.keys = KeySource::kNone;
+}
+
+Freed freeSlot(Registration& registration) {
+  TableGuard guard;
+  detachWindow(registration);
+  const Freed freed{registration.serial, registration.component, registration.handler,
+                    registration.handlerIsGlobal, registration.hook};
+  registration = Registration{};
+  return freed;
+}
+
+void letGo(JNIEnv* env, const Freed& freed) {
+  if (freed.handler != nullptr) {
+    if (freed.handlerIsGlobal) {
+      env->DeleteGlobalRef(freed.handler);
+    } else {
+      env->DeleteWeakGlobalRef(freed.handler);
+    }
+  }
+  if (freed.hook != nullptr) env->DeleteWeakGlobalRef(freed.hook);
+  if (freed.component != nullptr) env->DeleteWeakGlobalRef(freed.component);
+}
+
+// Slots whose component was collected are free again. Their windows went
+// with their components, so nothing is unhooked. With the registration lock.
+void reclaimCollectedSlots(JNIEnv* env) {
+  for (int slot = 0; slot < kRegistrationSlots; ++slot) {
+    jweak component;
+    {
+      TableGuard guard;
+      component = registrationAt(slot).component;
+    }
+    if (component == nullptr || !env->IsSameObject(component, nullptr)) continue;
+    Registration* registration;
+    {
+      TableGuard guard;
+      registration = &registrationAt(slot);
+      registration->windowHooked = false;
+    }
+    letGo(env, freeSlot(*registration));
+  }
+}
+
+struct Attaching {
+  RegistrationId id;
+  bool isComponent;  // the window is the component's own, not an ancestor's
+  bool viaHook;      // the AWT hook reports the component's keys
+  bool attached;
+};
+
+void attachWhileLocked(const NativeWindow& window, void* context) {
+  auto& attaching = *static_cast<Attaching*>(context);
+  TableGuard guard;
+  Registration* registration = registrationFor(attaching.id);
+  if (registration == nullptr) return;
+  if (registration->window == window.id && registration->keys != KeySource::kNone) {
+    attaching.attached = true;
+    return;
+  }
+  detachWindow(*registration);
+  const bool hook = attaching.isComponent && window.hookable;
+  if (hook) {
+    const int sharer = firstSlotOfWindow(window.id, true);
+    void* data = sharer >= 0 ? registrationAt(sharer).windowData : nullptr;
+    if (sharer < 0 && !hookWindow(window.id, &data)) {
+      if (!attaching.viaHook) return;
+    } else {
+      registration->windowHooked = true;
+      registration->windowData = data;
+    }
+  }
+  registration->window = window.id;
+  const bool fromWindow =
+      registration->windowHooked && (window.keysFromWindow || !attaching.viaHook);
+  registration->keys = fromWindow ? KeySource::kWindow
+                       : attaching.viaHook ? KeySource::kAwtEvents
+                                           : KeySource::kNone;
+  attaching.attached = registration->keys != KeySource::kNone;
+}
+
+bool attach(JNIEnv* env, RegistrationId id, jobject heavyweight, bool isComponent,
+            bool viaHook) {
+  Attaching attaching{id, isComponent, viaHook, false};
+  if (!withNativeWindow(env, heavyweight, attachWhileLocked, &attaching)) return false;
+  if (attaching.attached) onRegistered();
+  return attaching.attached;
+}
+
+struct Claimed {
+  RegistrationId id;  // serial 0: nothing claimed
+};
+
+Claimed claimSlot(JNIEnv* env, jobject component, jobject handler) {
+  jweak weakComponent = env->NewWeakGlobalRef(component);
+  if (weakComponent == nullptr) return {{-1, 0}};
+  jobject weakHandler = handler != nullptr ? env->NewWeakGlobalRef(handler) : nullptr;
+  TableGuard guard;
+  const int slot = firstFreeSlot();
+  if (slot < 0 || (handler != nullptr && weakHandler == nullptr)) {
+    // Deleting a weak reference runs no Java: allowed under the lock.
+    if (weakHandler != nullptr) env->DeleteWeakGlobalRef(weakHandler);
+    env->DeleteWeakGlobalRef(weakComponent);
+    return {{-1, 0}};
+  }
+  Registration& registration = registrationAt(slot);
+  registration = Registration{};
+  registration.component = weakComponent;
+  registration.handler = weakHandler;
+  registration.serial = nextRegistrationSerial();
+  return {{slot, registration.serial}};
+}
+
+// Without the hook nothing keeps the handler: the slot holds it globally.
+bool holdHandlerGlobally(JNIEnv* env, RegistrationId id, jobject handler) {
+  jobject global = handler != nullptr ? env->NewGlobalRef(handler) : nullptr;
+  if (handler != nullptr && global == nullptr) return false;
+  jobject weak;
+  {
+    TableGuard guard;
+    Registration* registration = registrationFor(id);
+    if (registration == nullptr) {
+      if (global != nullptr) env->DeleteGlobalRef(global);
+      return false;
+    }
+    weak = registration->handler;
+    registration->handler = global;
+    registration->handlerIsGlobal = true;
+  }
+  if (weak != nullptr) env->DeleteWeakGlobalRef(weak);
+  return true;
+}
+
+// False when the registration ended meanwhile (unregistered on another
+// thread): the hook is then the caller's to remove.
+bool keepHook(JNIEnv* env, RegistrationId id, jobject hook) {
+  jweak weak = env->NewWeakGlobalRef(hook);
+  {
+    TableGuard guard;
+    Registration* registration = registrationFor(id);
+    if (registration != nullptr && weak != nullptr) {
+      registration->hook = weak;
+      return true;
+    }
+  }
+  if (weak != nullptr) env->DeleteWeakGlobalRef(weak);
+  return false;
+}
+
+void freeAndLetGo(JNIEnv* env, RegistrationId id) {
+  Freed freed{};
+  {
+    MutexGuard entry(registrationLock);
+    Registration* registration;
+    {
+      TableGuard guard;
+      registration = registrationFor(id);
+    }
+    if (registration == nullptr) return;
+    freed = freeSlot(*registration);
+  }
+  letGo(env, freed);
+}
+
+}  // namespace
+
+void registerComponent(JNIEnv* env, jobject component, jobject handler) {
+  JavaVM* vm = nullptr;
+  if (component == nullptr || env->GetJavaVM(&vm) != JNI_OK) return;
+  saveVm(vm);
+  const ComponentKind kind = componentKindOf(env, component);
+  if (kind == ComponentKind::kNotAComponent) return;
+  Claimed claimed;
+  {
+    MutexGuard entry(registrationLock);
+    reclaimCollectedSlots(env);
+    claimed = claimSlot(env, component, handler);
+  }
+  if (claimed.id.serial == 0) return;
+  // The hook reports the component's windows through onHookWindowChanged,
+  // from here on and from whatever thread shows or disposes it.
+  if (jobject hook = installAwtHook(env, component, handler, claimed.id)) {
+    if (!keepHook(env, claimed.id, hook)) removeAwtHook(env, hook);
+    env->DeleteLocalRef(hook);
+    return;
+  }
+  // No hook: the component's window of now, hooked, or nothing.
+  bool registered = false;
+  if (kind == ComponentKind::kHeavyweight) {
+    MutexGuard entry(registrationLock);
+    registered = holdHandlerGlobally(env, claimed.id, handler) &&
+                 attach(env, claimed.id, component, true, false);
+  }
+  if (!registered) freeAndLetGo(env, claimed.id);
+}
+
+void unregisterComponent(JNIEnv* env, jobject component) {
+  Freed freed{};
+  {
+    MutexGuard entry(registrationLock);
+    const int slot = firstSlotOfComponent(env, component);
+    if (slot < 0) return;
+    Registration* registration;
+    {
+      TableGuard guard;
+      registration = &registrationAt(slot);
+    }
+    freed = freeSlot(*registration);
+  }
+  // The handler stays valid until the calls of it under way have returned;
+  // then the hook, and with it the handler, is let go.
+  awaitDeliveries(freed.serial);
+  if (freed.hook != nullptr) {
+    jobject hook = env->NewLocalRef(freed.hook);
+    if (hook != nullptr) {
+      removeAwtHook(env, hook);
+      env->DeleteLocalRef(hook);
+    }
+  }
+  letGo(env, freed);
+}
+
+void JNICALL onHookWindowChanged(JNIEnv* env, jclass /*hookClass*/, jint slot, jlong serial,
+                                 jobject heavyweight, jboolean isComponent) {
+  const RegistrationId id{slot, static_cast<RegistrationSerial>(serial)};
+  {
+    MutexGuard entry(registrationLock);
+    if (heavyweight != nullptr) {
+      attach(env, id, heavyweight, isComponent != JNI_FALSE, true);
+      return;
+    }
+    TableGuard guard;
+    Registration* registration = registrationFor(id);
+    if (registration == nullptr) return;
+    detachWindow(*registration);
+  }
+  // No window, so no key can come up here any more.
+  releaseHeldKeys(env, id);
+}
+
+void JNICALL onHookFocusLost(JNIEnv* env, jclass /*hookClass*/, jint slot, jlong serial) {
+  releaseHeldKeys(env, {slot, static_cast<RegistrationSerial>(serial)});
+}
+
+void JNICALL onHookKeyEvent(JNIEnv* env, jclass /*hookClass*/, jint slot, jlong serial, jint id,
+                            jobject keyEvent) {
+  const RegistrationId registration{slot, static_cast<RegistrationSerial>(serial)};
+  NativeWindowId window = 0;
+  {
+    TableGuard guard;
+    const Registration* found = registrationFor(registration);
+    if (found == nullptr || found->keys != KeySource::kAwtEvents) return;
+    window = found->window;
+  }
+  onAwtKeyEvent(env, registration, window, id, keyEvent);
+}
