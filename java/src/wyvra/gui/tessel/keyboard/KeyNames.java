@@ -37,7 +37,12 @@ public final class KeyNames {
     System.arraycopy(names, 0, NAMES, firstCode, names.length);
   }
 
-  /** The key's name, or "code N" for a code without one. */
+  /**
+   * The name of the key with the code, e.g. "KP_Enter" for 100.
+   *
+   * @param code a code the handler got
+   * @return the key's name, or "code N" for a code without one
+   */
   public static String nameOf(short code) {
     String name = code >= 0 && code < NAMES.length ? NAMES[code] : null;
     return name != null ? name : "code " + code;

@@ -7,12 +7,6 @@ import java.awt.Canvas;
 import java.awt.Component;
 import java.awt.EventQueue;
 import java.awt.Frame;
-import java.awt.event.FocusAdapter;
-import java.awt.event.FocusEvent;
-import java.awt.event.KeyAdapter;
-import java.awt.event.KeyEvent;
-import java.io.ByteArrayOutputStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -21,8 +15,6 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.TreeSet;
-import java.util.concurrent.CountDownLatch;
-import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
@@ -53,7 +45,6 @@ public final class JarKeysTest {
       {"ESC", "1", "Escape"}, {"LSGT", "86", "less"}, {"PAUS", "102", "Pause"},
   };
 
-  private static final long WAIT_MS = 1000 * Long.getLong("strokelink.waitSeconds", 20);
   private static final long GRACE_MS = Long.getLong("strokelink.graceMillis", 300);
 
   /** A registered component of a shown frame, and its handler. */
@@ -68,23 +59,15 @@ public final class JarKeysTest {
 
   private static Target target;
   /** Key presses and releases that reached the component's own KeyListener. */
-  private static final AtomicInteger awtKeys = new AtomicInteger();
+  private static AtomicInteger awtKeys;
+  private static KeyTyping typing;
 
   public static void main(String[] args) throws Exception {
     EventQueue.invokeAndWait(() -> {
       target = "monitor".equals(System.getProperty("strokelink.component")) ? showMonitor()
                                                                             : showCanvas();
-      target.component().addKeyListener(new KeyAdapter() {
-        @Override
-        public void keyPressed(KeyEvent e) {
-          awtKeys.incrementAndGet();
-        }
-
-        @Override
-        public void keyReleased(KeyEvent e) {
-          awtKeys.incrementAndGet();
-        }
-      });
+      awtKeys = KeyTyping.countKeyListenerEvents(target.component());
+      typing = new KeyTyping(target.component(), awtKeys::get);
     });
     new Checks()
         .add("libraryLoadedFromWhereExpected", JarKeysTest::libraryLoadedFromWhereExpected)
@@ -171,7 +154,7 @@ public final class JarKeysTest {
 
   private static void typedKeys() throws Exception {
     List<String[]> keys = selectedKeys();
-    focusTheView();
+    typing.focus();
     int before = target.log().count();
     List<String> names = new ArrayList<>();
     StringBuilder expected = new StringBuilder();
@@ -187,7 +170,7 @@ public final class JarKeysTest {
 
   private static void nothingAfterUnregistration() throws Exception {
     EventQueue.invokeAndWait(target::unregister);
-    focusTheView();
+    typing.focus();
     int before = target.log().count();
     typeAndWait(Arrays.asList("AC01", "RCTL"));
     expectEquals("logged after unregistration", "", loggedSince(before));
@@ -220,61 +203,13 @@ public final class JarKeysTest {
   }
 
   /**
-   * Without a window manager XToolkit activates a newly shown frame by itself,
-   * later: the focus is asked for until it arrives.
-   */
-  private static void focusTheView() throws Exception {
-    CountDownLatch gained = new CountDownLatch(1);
-    FocusAdapter listener = new FocusAdapter() {
-      @Override
-      public void focusGained(FocusEvent e) {
-        gained.countDown();
-      }
-    };
-    target.component().addFocusListener(listener);
-    try {
-      long deadline = System.currentTimeMillis() + WAIT_MS;
-      do {
-        EventQueue.invokeAndWait(() -> {
-          if (target.component().isFocusOwner()) {
-            gained.countDown();
-          } else {
-            target.component().requestFocus();
-          }
-        });
-      } while (!gained.await(500, TimeUnit.MILLISECONDS)
-          && System.currentTimeMillis() < deadline);
-      expect("the registered component has the focus", gained.getCount() == 0);
-    } finally {
-      target.component().removeFocusListener(listener);
-    }
-  }
-
-  /**
-   * Types the keys, waits until the component's KeyListener has them all (the
-   * handler is called in the same dispatch, before it), then a grace period
-   * for anything that should not come.
+   * Types the keys, waits until the component's KeyListener has them all,
+   * exactly, then a grace period for anything that should not come.
    */
   private static void typeAndWait(List<String> names) throws Exception {
-    int target = awtKeys.get() + 2 * names.size();
-    List<String> command = new ArrayList<>();
-    command.add(System.getProperty("strokelink.xkbType"));
-    command.addAll(names);
-    Process tool = new ProcessBuilder(command)
-                       .redirectError(ProcessBuilder.Redirect.INHERIT)
-                       .redirectInput(ProcessBuilder.Redirect.from(new java.io.File("/dev/null")))
-                       .start();
-    ByteArrayOutputStream output = new ByteArrayOutputStream();
-    tool.getInputStream().transferTo(output);
-    expect("xkb_type finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
-    expectEquals("xkb_type's exit status (" + command + ", output "
-            + output.toString(StandardCharsets.US_ASCII).trim() + ")",
-        0, tool.exitValue());
-    long deadline = System.currentTimeMillis() + WAIT_MS;
-    while (awtKeys.get() < target && System.currentTimeMillis() < deadline) {
-      Thread.sleep(20);
-    }
-    expectEquals("key events at the component's KeyListener", target, awtKeys.get());
+    int expected = awtKeys.get() + 2 * names.size();
+    typing.type(names, 2 * names.size());
+    expectEquals("key events at the component's KeyListener", expected, awtKeys.get());
     Thread.sleep(GRACE_MS);
     EventQueue.invokeAndWait(() -> {});
   }
