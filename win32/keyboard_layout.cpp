@@ -1,5 +1,7 @@
 #include "keyboard_layout.h"
 
+#include <cstdint>
+
 namespace {
 
 // The language part of the layout: the calling thread's by name, another
@@ -16,7 +18,8 @@ bool languageOf(HWND window, char (&language)[5]) {
   }
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (thread == 0) return false;
-  const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GetKeyboardLayout(thread)));
+  const auto id =
+      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GetKeyboardLayout(thread)));
   if (id == 0) return false;
   static const char kHex[] = "0123456789ABCDEF";
   for (int i = 0; i < 4; ++i) language[i] = kHex[(id >> (12 - 4 * i)) & 0xF];

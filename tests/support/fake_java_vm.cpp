@@ -19,9 +19,11 @@ struct Object {
   bool isClass;
   const Object* objectClass;
   bool hasNotifyKeyPressed;  // of a class
+  void* data;                // of a component: what the test made it for
+  bool collected;            // garbage: its weak references read as null
 };
 
-enum class RefKind { kArgument, kGlobal, kLocal };
+enum class RefKind { kArgument, kGlobal, kLocal, kWeak };
 
 // Every jobject handed to the library points to one of these.
 struct Ref {
@@ -45,6 +47,7 @@ std::vector<Notification> notifications;
 std::vector<std::string> violations;
 int globalRefs;
 int localRefs;
+int weakRefs;
 bool getJavaVmFails;
 bool attachFails;
 int attachCalls;
@@ -65,13 +68,14 @@ Ref* newRef(RefKind kind, const Object* target) {
   refs.push_back(Ref{Ref::kMagic, kind, target, true});
   if (kind == RefKind::kGlobal) ++globalRefs;
   if (kind == RefKind::kLocal) ++localRefs;
+  if (kind == RefKind::kWeak) ++weakRefs;
   return &refs.back();
 }
 
 const Object* classOfHandlers(bool hasNotifyKeyPressed) {
   const Object*& handlerClass = handlerClasses[hasNotifyKeyPressed ? 1 : 0];
   if (handlerClass == nullptr) {
-    objects.push_back(Object{"Handler class", true, nullptr, hasNotifyKeyPressed});
+    objects.push_back(Object{"Handler class", true, nullptr, hasNotifyKeyPressed, nullptr, false});
     handlerClass = &objects.back();
   }
   return handlerClass;
@@ -91,6 +95,12 @@ const Object* resolve(jobject object, const char* function) {
     return nullptr;
   }
   return ref->target;
+}
+
+// A weak reference to a collected object stands for null.
+const Object* identityOf(jobject object, const char* function) {
+  const Object* target = resolve(object, function);
+  return target != nullptr && target->collected ? nullptr : target;
 }
 
 void checkNoPendingException(const char* function) {
@@ -148,6 +158,7 @@ void deleteRef(jobject object, RefKind kind, const char* function) {
   ref->alive = false;
   if (kind == RefKind::kGlobal) --globalRefs;
   if (kind == RefKind::kLocal) --localRefs;
+  if (kind == RefKind::kWeak) --weakRefs;
 }
 
 void JNICALL deleteGlobalRef(JNIEnv* /*env*/, jobject object) {
@@ -162,13 +173,31 @@ void JNICALL deleteGlobalRef(JNIEnv* /*env*/, jobject object) {
 jobject JNICALL newLocalRef(JNIEnv* /*env*/, jobject object) {
   std::lock_guard<std::mutex> guard(mutex);
   checkNoPendingException("NewLocalRef");
-  const Object* target = resolve(object, "NewLocalRef");
+  const Object* target = identityOf(object, "NewLocalRef");
   return target != nullptr ? reinterpret_cast<jobject>(newRef(RefKind::kLocal, target)) : nullptr;
 }
 
 void JNICALL deleteLocalRef(JNIEnv* /*env*/, jobject object) {
   std::lock_guard<std::mutex> guard(mutex);
   deleteRef(object, RefKind::kLocal, "DeleteLocalRef");
+}
+
+jweak JNICALL newWeakGlobalRef(JNIEnv* /*env*/, jobject object) {
+  std::lock_guard<std::mutex> guard(mutex);
+  checkNoPendingException("NewWeakGlobalRef");
+  const Object* target = resolve(object, "NewWeakGlobalRef");
+  return target != nullptr ? reinterpret_cast<jweak>(newRef(RefKind::kWeak, target)) : nullptr;
+}
+
+void JNICALL deleteWeakGlobalRef(JNIEnv* /*env*/, jweak object) {
+  std::lock_guard<std::mutex> guard(mutex);
+  deleteRef(object, RefKind::kWeak, "DeleteWeakGlobalRef");
+}
+
+jboolean JNICALL isSameObject(JNIEnv* /*env*/, jobject a, jobject b) {
+  std::lock_guard<std::mutex> guard(mutex);
+  checkNoPendingException("IsSameObject");
+  return identityOf(a, "IsSameObject") == identityOf(b, "IsSameObject") ? JNI_TRUE : JNI_FALSE;
 }
 
 jclass JNICALL getObjectClass(JNIEnv* /*env*/, jobject object) {
@@ -294,6 +323,9 @@ bool installTables() {
   functions.DeleteGlobalRef = deleteGlobalRef;
   functions.NewLocalRef = newLocalRef;
   functions.DeleteLocalRef = deleteLocalRef;
+  functions.NewWeakGlobalRef = newWeakGlobalRef;
+  functions.DeleteWeakGlobalRef = deleteWeakGlobalRef;
+  functions.IsSameObject = isSameObject;
   functions.GetObjectClass = getObjectClass;
   functions.GetMethodID = getMethodID;
   functions.CallVoidMethod = callVoidMethod;
@@ -328,8 +360,27 @@ JavaVM* vm() { return env() != nullptr ? &theVm : nullptr; }
 
 jobject newHandler(const std::string& name, bool hasNotifyKeyPressed) {
   std::lock_guard<std::mutex> guard(mutex);
-  objects.push_back(Object{name, false, classOfHandlers(hasNotifyKeyPressed), false});
+  objects.push_back(
+      Object{name, false, classOfHandlers(hasNotifyKeyPressed), false, nullptr, false});
   return reinterpret_cast<jobject>(newRef(RefKind::kArgument, &objects.back()));
+}
+
+jobject newComponent(const std::string& name, void* data) {
+  std::lock_guard<std::mutex> guard(mutex);
+  objects.push_back(Object{name, false, nullptr, false, data, false});
+  return reinterpret_cast<jobject>(newRef(RefKind::kArgument, &objects.back()));
+}
+
+void* componentData(jobject component) {
+  std::lock_guard<std::mutex> guard(mutex);
+  const Object* target = identityOf(component, "componentData");
+  return target != nullptr ? target->data : nullptr;
+}
+
+void collect(jobject object) {
+  std::lock_guard<std::mutex> guard(mutex);
+  if (const Object* target = resolve(object, "collect"))
+    const_cast<Object*>(target)->collected = true;
 }
 
 void failGetJavaVM(bool fail) {
@@ -379,6 +430,11 @@ int liveGlobalRefs() {
 int liveLocalRefs() {
   std::lock_guard<std::mutex> guard(mutex);
   return localRefs;
+}
+
+int liveWeakGlobalRefs() {
+  std::lock_guard<std::mutex> guard(mutex);
+  return weakRefs;
 }
 
 std::vector<std::string> globallyReferencedHandlers() {

@@ -38,6 +38,15 @@ JavaVM* vm();
 // A handler whose class lacks "notifyKeyPressed" can be asked for.
 jobject newHandler(const std::string& name, bool hasNotifyKeyPressed = true);
 
+// A new java.awt.Component as Java would pass it to the entry points (a
+// local reference of the calling frame). data is whatever the test wants
+// the component to stand for (a window, say); componentData gives it back
+// through any live reference to the component.
+jobject newComponent(const std::string& name, void* data = nullptr);
+void* componentData(jobject component);
+// The object is garbage from now on: its weak references read as null.
+void collect(jobject object);
+
 // Makes AttachCurrentThread fail (JNI_ERR), and GetEnv answer that the
 // thread is not attached (JNI_EDETACHED), until called again with false.
 void failAttach(bool fail);
@@ -61,6 +70,7 @@ std::vector<Notification> takeNotifications();
 std::vector<std::string> takeViolations();
 int liveGlobalRefs();
 int liveLocalRefs();
+int liveWeakGlobalRefs();
 // Names of the objects that live global references point to, sorted.
 std::vector<std::string> globallyReferencedHandlers();
 

@@ -35,6 +35,14 @@ void setComponentWindow(JNIEnv* env, jobject component, HWND window) {
   }
 }
 
+void forgetComponentWindows(JNIEnv* env) {
+  std::lock_guard<std::mutex> guard(lock);
+  for (ComponentWindow& entry : components) {
+    if (entry.component != nullptr) env->DeleteWeakGlobalRef(entry.component);
+    entry = {};
+  }
+}
+
 }  // namespace hostWin32
 
 bool withComponentWindow(JNIEnv* env, jobject component, WithWindow work, void* context) {

@@ -11,4 +11,6 @@ namespace hostWin32 {
 // The component's window from now on; a null window takes it away. Holds
 // the component weakly.
 void setComponentWindow(JNIEnv* env, jobject component, HWND window);
+// Forgets every component, letting go of their weak references.
+void forgetComponentWindows(JNIEnv* env);
 }  // namespace hostWin32

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "win32/native_message.h"
 
@@ -12,6 +13,8 @@ const char* layoutName = "00000409";
 bool runtimeIs64Bit = true;
 constexpr DWORD kThreads = 16;
 const char* threadLayoutNames[kThreads] = {};
+// The window manager's lock over every window's procedure.
+std::mutex windowManager;
 }  // namespace
 
 namespace hostWin32 {
@@ -20,6 +23,15 @@ void setThreadKeyboardLayoutName(DWORD thread, const char* name) {
   if (thread < kThreads) threadLayoutNames[thread] = name;
 }
 void setRuntimeIs64Bit(bool is64Bit) { runtimeIs64Bit = is64Bit; }
+
+WNDPROC currentProcedure(HWND window) {
+  const std::lock_guard<std::mutex> guard(windowManager);
+  return window->proc;
+}
+
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return currentProcedure(window)(window, message, wParam, lParam);
+}
 }  // namespace hostWin32
 
 MessageLayout processMessageLayout() {
@@ -52,13 +64,15 @@ int lstrcmpiA(const char* a, const char* b) { return strcasecmp(a, b); }
 BOOL IsWindowUnicode(HWND window) { return window->unicode ? 1 : 0; }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
-  return index == GWLP_WNDPROC ? reinterpret_cast<LONG_PTR>(window->proc) : 0;
+  return index == GWLP_WNDPROC ? reinterpret_cast<LONG_PTR>(hostWin32::currentProcedure(window))
+                               : 0;
 }
 
 LONG_PTR GetWindowLongPtrW(HWND window, int index) { return GetWindowLongPtrA(window, index); }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
   if (index != GWLP_WNDPROC) return 0;
+  const std::lock_guard<std::mutex> guard(windowManager);
   LONG_PTR previous = reinterpret_cast<LONG_PTR>(window->proc);
   window->proc = reinterpret_cast<WNDPROC>(value);
   return previous;

@@ -100,6 +100,12 @@ void setKeyboardLayoutName(const char* name);
 // The layout of the thread that owns a window (HostWindow::thread), as
 // GetKeyboardLayout reports it; null: the one above.
 void setThreadKeyboardLayoutName(DWORD thread, const char* name);
+// Dispatches the message to the window's current procedure, as SendMessage
+// does on the window's own thread: the procedure is read under the lock that
+// SetWindowLongPtr takes, as Windows serialises the two.
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The window's current procedure, read under that lock.
+WNDPROC currentProcedure(HWND window);
 // Whether the Java runtime whose key events the library reads is a 64-bit
 // (the default) or a 32-bit Windows process: it decides the MSG layout.
 void setRuntimeIs64Bit(bool is64Bit);

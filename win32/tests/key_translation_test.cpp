@@ -106,4 +106,26 @@ TEST(IsFrenchLayout, FailingQueryIsNotFrench) {
   hostWin32::setKeyboardLayoutName("00000409");
 }
 
+// The layout asked is that of the thread owning the given window, whatever
+// the calling thread's is.
+TEST(IsFrenchLayout, AsksTheWindowsThread) {
+  HostWindow frenchThreadWindow;
+  frenchThreadWindow.thread = 3;
+  HostWindow usThreadWindow;
+  usThreadWindow.thread = 4;
+  hostWin32::setThreadKeyboardLayoutName(3, "0000040C");
+  hostWin32::setThreadKeyboardLayoutName(4, "00000409");
+  hostWin32::setKeyboardLayoutName("00000409");
+  const LPARAM isoKey = keyLParam(0x2B, false);
+  EXPECT_EQ(translateKeyCode(0x2B, VK_OEM_5, isoKey, &frenchThreadWindow), 240);
+  EXPECT_EQ(translateKeyCode(0x2B, VK_OEM_5, isoKey, &usThreadWindow), 43);
+  EXPECT_EQ(translateKeyCode(0x2B, VK_OEM_5, isoKey), 43);
+  hostWin32::setKeyboardLayoutName("0000040C");
+  EXPECT_EQ(translateKeyCode(0x2B, VK_OEM_5, isoKey, &usThreadWindow), 43);
+  EXPECT_EQ(translateKeyCode(0x2B, VK_OEM_5, isoKey), 240);
+  hostWin32::setThreadKeyboardLayoutName(3, nullptr);
+  hostWin32::setThreadKeyboardLayoutName(4, nullptr);
+  hostWin32::setKeyboardLayoutName("00000409");
+}
+
 }  // namespace

@@ -1,18 +1,24 @@
-// Common set-up for host tests of the Windows build: a clean state block, a
-// fake Java VM, and windows whose procedures the tests can watch.
+// Common set-up for host tests of the Windows build: a clean filter state,
+// the fake Java VM (which has no AWT, so registrations take the window-level
+// path), and windows whose procedures the tests can watch. Components are
+// registered through the library's own entry point, with the Win32
+// stand-in's component lookup telling which window each component has.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "common/native_library_entry_points.h"
 #include "fake_java_vm.h"
 #include "filter_sequences.h"
+#include "win32/host/host_window_lookup.h"
 #include "win32/keystroke_filter.h"
 #include "win32/state_block.h"
-#include "win32/window_table.h"
+#include "win32/subclass.h"
 
 // What the component's own window procedure saw.
 struct ComponentProcLog {
@@ -36,7 +42,6 @@ class Win32Test : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(&stateBlock, 0, sizeof stateBlock);
-    stateBlock.savedVm = fake_java::vm();
     fake_java::failAttach(false);
     fake_java::takeNotifications();
     fake_java::takeViolations();
@@ -47,27 +52,62 @@ class Win32Test : public ::testing::Test {
 
   void TearDown() override {
     hostWin32::setKeyboardLayoutName("00000409");
-    for (WindowEntry& entry : stateBlock.windowTable) {
-      if (entry.window != nullptr) fake_java::env()->DeleteGlobalRef(entry.handler);
-    }
+    for (jobject component : registered_) unregisterComponent(component);
+    registered_.clear();
+    hostWin32::forgetComponentWindows(fake_java::env());
     EXPECT_EQ(fake_java::takeViolations(), std::vector<std::string>{});
     EXPECT_EQ(fake_java::globallyReferencedHandlers(), std::vector<std::string>{});
-    // Every local reference taken during delivery has been given back.
+    // Every local reference taken during delivery has been given back, and
+    // no weak reference outlives its registration.
     EXPECT_EQ(fake_java::liveLocalRefs(), 0);
+    EXPECT_EQ(fake_java::liveWeakGlobalRefs(), 0);
   }
 
-  // Subclasses the window the way registration does.
-  static void subclass(HostWindow& window, jobject handler) {
+  // A window that outlives the test body: unregistration at the end gives
+  // it back.
+  HostWindow& newWindow(bool unicode = true) {
+    windows_.emplace_back();
+    windows_.back().unicode = unicode;
+    return windows_.back();
+  }
+
+  // A new component whose native window is window (null: none yet).
+  static jobject newComponent(HostWindow* window) {
+    jobject component = fake_java::newComponent("component");
+    hostWin32::setComponentWindow(fake_java::env(), component, window);
+    return component;
+  }
+
+  // Registers the component through the entry point; the fixture
+  // unregisters it at the end.
+  void registerComponent(jobject component, jobject handler) {
+    Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(fake_java::env(), nullptr,
+                                                                         component, handler);
+    registered_.push_back(component);
+  }
+
+  static void unregisterComponent(jobject component) {
+    Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(
+        fake_java::env(), nullptr, component, nullptr);
+  }
+
+  // A window with the component's own procedure, registered for handler:
+  // subclassed, as the window-level path leaves it.
+  jobject subclass(HostWindow& window, jobject handler) {
     window.proc = componentProc;
-    HandlerRef ref = fake_java::env()->NewGlobalRef(handler);
-    WindowTableLock lock;
-    ASSERT_TRUE(addWindowEntry(&window, ref, componentProc));
-    window.proc = keyWindowProc;
+    jobject component = newComponent(&window);
+    registerComponent(component, handler);
+    EXPECT_EQ(window.proc, keyWindowProc);
+    return component;
   }
 
   static LRESULT send(HostWindow& window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return window.proc(&window, message, wParam, lParam);
+    return hostWin32::sendMessage(&window, message, wParam, lParam);
   }
+
+ private:
+  std::vector<jobject> registered_;
+  std::deque<HostWindow> windows_;
 };
 
 using fake_java::Notification;

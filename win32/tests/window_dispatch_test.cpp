@@ -1,4 +1,6 @@
-// What the component's own window procedure sees while it is subclassed.
+// What the component's own window procedure sees while it is subclassed on
+// the window-level path (no AWT hook: the fake VM has no AWT), and when the
+// window is given back.
 #include <gtest/gtest.h>
 
 #include "win32_test_fixture.h"
@@ -11,8 +13,7 @@ constexpr UINT kWmPaint = 0x000F;
 class WindowDispatch : public Win32Test, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WindowDispatch, OtherMessagesReachThePreviousProcedureUnchanged) {
-  HostWindow window;
-  window.unicode = GetParam();
+  HostWindow& window = newWindow(GetParam());
   subclass(window, fake_java::newHandler("A"));
 
   for (UINT message : {WM_CHAR, kWmSetText, kWmPaint}) {
@@ -31,8 +32,7 @@ TEST_P(WindowDispatch, OtherMessagesReachThePreviousProcedureUnchanged) {
 }
 
 TEST_P(WindowDispatch, KeyMessagesAreConsumed) {
-  HostWindow window;
-  window.unicode = GetParam();
+  HostWindow& window = newWindow(GetParam());
   subclass(window, fake_java::newHandler("A"));
   for (UINT message : {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}) {
     EXPECT_EQ(send(window, message, 'A', keyLParam(0x1E, false)), 0);
@@ -42,10 +42,20 @@ TEST_P(WindowDispatch, KeyMessagesAreConsumed) {
   EXPECT_EQ(fake_java::takeNotifications().size(), 4u);
 }
 
+TEST_P(WindowDispatch, UnregistrationGivesTheWindowBack) {
+  HostWindow& window = newWindow(GetParam());
+  jobject component = subclass(window, fake_java::newHandler("A"));
+  unregisterComponent(component);
+  EXPECT_EQ(window.proc, componentProc);
+  EXPECT_EQ(send(window, WM_KEYDOWN, 'A', keyLParam(0x1E, false)), 0x5A5A);
+  EXPECT_EQ(componentLog.message, WM_KEYDOWN);
+  EXPECT_EQ(fake_java::takeNotifications(), std::vector<Notification>{});
+}
+
 TEST_P(WindowDispatch, MessageAfterUnregistrationGoesToTheRestoredProcedure) {
-  // A message already on its way into keyWindowProc when the entry goes.
-  HostWindow window;
-  window.unicode = GetParam();
+  // A message already on its way into keyWindowProc when the window is
+  // given back.
+  HostWindow& window = newWindow(GetParam());
   window.proc = componentProc;
   EXPECT_EQ(keyWindowProc(&window, kWmPaint, 1, 2), 0x5A5A);
   EXPECT_EQ(componentLog.calls, 1);
@@ -53,12 +63,47 @@ TEST_P(WindowDispatch, MessageAfterUnregistrationGoesToTheRestoredProcedure) {
 }
 
 TEST_P(WindowDispatch, MessageForAWindowStillRunningTheFilterGetsDefaultHandling) {
-  HostWindow window;
-  window.unicode = GetParam();
+  HostWindow& window = newWindow(GetParam());
   window.proc = keyWindowProc;
   EXPECT_EQ(keyWindowProc(&window, kWmPaint, 1, 2), 0);
   EXPECT_EQ(window.defaultCalls, 1);
   EXPECT_EQ(window.unicode ? window.unicodeCalls : window.ansiCalls, 1);
+}
+
+// The window's last message: it is given back before its own procedure
+// sees WM_NCDESTROY, and the registration never touches it again, not even
+// at its unregistration.
+TEST_P(WindowDispatch, DestroyedWindowIsGivenBackAtItsLastMessage) {
+  HostWindow& window = newWindow(GetParam());
+  jobject component = subclass(window, fake_java::newHandler("A"));
+  EXPECT_EQ(send(window, WM_NCDESTROY, 0, 0), 0x5A5A);
+  EXPECT_EQ(componentLog.message, WM_NCDESTROY);
+  EXPECT_EQ(window.proc, componentProc);
+
+  // Whatever the library does from here on shows on the window.
+  const auto kPoisoned = reinterpret_cast<WNDPROC>(std::uintptr_t{1});
+  window.proc = kPoisoned;
+  unregisterComponent(component);
+  EXPECT_EQ(window.proc, kPoisoned);
+  window.proc = componentProc;
+}
+
+// Two registrations of one window hook it once: the first to go leaves the
+// subclass to the other, the last gives the window back.
+TEST_P(WindowDispatch, ComponentsSharingAWindowHookItOnce) {
+  HostWindow& window = newWindow(GetParam());
+  jobject first = subclass(window, fake_java::newHandler("A"));
+  jobject second = newComponent(&window);
+  registerComponent(second, fake_java::newHandler("B"));
+  send(window, WM_KEYDOWN, 'A', keyLParam(0x1E, false));
+  EXPECT_EQ(fake_java::takeNotifications(), (std::vector<Notification>{pressed("A", 30)}));
+
+  unregisterComponent(first);
+  EXPECT_EQ(window.proc, keyWindowProc);
+  send(window, WM_KEYUP, 'A', keyLParam(0x1E, false));
+  EXPECT_EQ(fake_java::takeNotifications(), (std::vector<Notification>{released("B", 30)}));
+  unregisterComponent(second);
+  EXPECT_EQ(window.proc, componentProc);
 }
 
 INSTANTIATE_TEST_SUITE_P(UnicodeAndAnsi, WindowDispatch, ::testing::Bool(),
