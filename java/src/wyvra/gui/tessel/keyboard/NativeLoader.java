@@ -24,11 +24,10 @@ final class NativeLoader {
     if (loadedFrom != null) {
       return;
     }
-    // The library links AWT's libraries and the AWT native interface's. The
-    // java launcher's search path finds them in the VM's folder; a VM that
-    // another program started may have no such path, so the VM loads them first.
+    // The library takes the AWT native interface from the folder of the AWT's
+    // own library, which the toolkit loads. Loading the interface here would
+    // tie it to this class loader and keep every other one from loading it.
     Toolkit.getDefaultToolkit();
-    System.loadLibrary("jawt");
     try {
       System.loadLibrary(LIBRARY);
       loadedFrom = onLibraryPath() + " (java.library.path)";

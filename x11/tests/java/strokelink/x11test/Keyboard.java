@@ -1,0 +1,111 @@
+package strokelink.x11test;
+
+import static strokelink.x11test.Checks.expect;
+import static strokelink.x11test.Checks.expectEquals;
+
+import java.awt.Component;
+import java.awt.EventQueue;
+import java.awt.Point;
+import java.awt.Robot;
+import java.awt.Window;
+import java.awt.event.InputEvent;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * Real input for the end-to-end tests: keys typed through XTest by their XKB
+ * names (the xkb_type tool of system property strokelink.xkbType: NAME
+ * types a key, +NAME presses it, -NAME releases it), mouse clicks through
+ * the AWT's Robot (XTest too), and waits for what they cause.
+ */
+final class Keyboard {
+  /** How long typed keys and focus changes may take to arrive. */
+  static final long WAIT_MS = Math.max(10_000, 100 * Long.getLong("strokelink.checkTimeoutSeconds", 60));
+  /** How long to wait for events that should not come. */
+  static final long GRACE_MS = Long.getLong("strokelink.graceMillis", 300);
+
+  private Keyboard() {}
+
+  static void type(String... names) throws Exception {
+    List<String> command = new ArrayList<>();
+    command.add(System.getProperty("strokelink.xkbType"));
+    command.addAll(List.of(names));
+    Process tool = new ProcessBuilder(command)
+                       .redirectError(ProcessBuilder.Redirect.INHERIT)
+                       .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                       .start();
+    expect("xkb_type finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
+    expectEquals("xkb_type's exit status (" + command + ")", 0, tool.exitValue());
+  }
+
+  /** Clicks the middle of the component with the first button. */
+  static void click(Component component) throws Exception {
+    Point[] at = new Point[1];
+    EventQueue.invokeAndWait(() -> {
+      Point corner = component.getLocationOnScreen();
+      at[0] = new Point(corner.x + component.getWidth() / 2, corner.y + component.getHeight() / 2);
+    });
+    Robot robot = new Robot();
+    robot.mouseMove(at[0].x, at[0].y);
+    robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
+    robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
+    robot.waitForIdle();
+  }
+
+  interface Condition {
+    boolean holds() throws Exception;
+  }
+
+  static void await(String what, Condition condition) throws Exception {
+    long deadline = System.currentTimeMillis() + WAIT_MS;
+    while (!condition.holds()) {
+      expect(what, System.currentTimeMillis() < deadline);
+      Thread.sleep(20);
+    }
+  }
+
+  /** Shows the window and waits until it is showing and focused. */
+  static void show(Window window) throws Exception {
+    EventQueue.invokeAndWait(() -> window.setVisible(true));
+    await(window.getName() + " is focused", window::isFocused);
+  }
+
+  /** Gives the component the keyboard focus and waits until it has it. */
+  static void focus(Component component) throws Exception {
+    await(component.getName() + " is showing", component::isShowing);
+    long deadline = System.currentTimeMillis() + WAIT_MS;
+    while (!component.isFocusOwner()) {
+      expect(component.getName() + " takes the focus", System.currentTimeMillis() < deadline);
+      EventQueue.invokeAndWait(component::requestFocus);
+      Thread.sleep(50);
+    }
+  }
+
+  /**
+   * The events the handler got once it has that many, after a grace period
+   * in which no more should come; all it got when they do not arrive.
+   */
+  static String events(RecordingHandler handler, int count) throws Exception {
+    StringBuilder got = new StringBuilder();
+    long deadline = System.currentTimeMillis() + WAIT_MS;
+    while (tokens(got.toString()) < count && System.currentTimeMillis() < deadline) {
+      append(got, handler.takeEvents());
+      Thread.sleep(10);
+    }
+    Thread.sleep(GRACE_MS);
+    EventQueue.invokeAndWait(() -> {});
+    append(got, handler.takeEvents());
+    return got.toString();
+  }
+
+  private static void append(StringBuilder got, String more) {
+    if (!more.isEmpty()) {
+      got.append(got.length() > 0 ? " " : "").append(more);
+    }
+  }
+
+  static int tokens(String events) {
+    return events.isEmpty() ? 0 : events.split(" ").length;
+  }
+}
