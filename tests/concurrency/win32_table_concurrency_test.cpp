@@ -1,17 +1,13 @@
 // The Windows core under concurrency, against the Win32 stand-in and the fake
-// Java VM: one thread registers and unregisters windows the way the entry
-// points do, while the window thread dispatches key messages and other
-// messages to the same windows through their current procedures, and a third
-// thread puts key messages through the filter as the AWT's key events bring
-// them (a stream of its own, stateBlock.awtEvents). Each stream has one
-// thread, as in the library's use. Worth most under ThreadSanitizer (the
+// Java VM (no AWT: registrations take the window-level path): one thread
+// registers and unregisters components through the library's own
+// registration, while the window thread dispatches key messages, focus
+// losses and other messages to their windows through their current
+// procedures, and a third thread puts key messages through the filter as the
+// AWT's key events bring them (a stream of its own, stateBlock.awtEvents),
+// to the window's registration of the moment. Each stream has one thread, as
+// in the library's use. Worth most under ThreadSanitizer (the
 // linux-x64-tsan preset), but its checks hold in every build.
-//
-// On a Japanese layout the run whose registrations make every write the
-// entry points make (RegistrationWrites::kAll) is disabled: registration
-// restarts both streams' Hankaku/Zenkaku toggle under the table lock while
-// the event threads read and write it without the lock, and ThreadSanitizer
-// reports that as a data race. Run it with --gtest_also_run_disabled_tests.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,19 +18,16 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
+#include "common/key_delivery.h"
+#include "common/registration.h"
 #include "fake_java_vm.h"
+#include "win32/host/host_window_lookup.h"
 #include "win32/keystroke_filter.h"
 #include "win32/native_message.h"
 #include "win32/state_block.h"
-#include "win32_registration.h"
-
-// Found by argument-dependent lookup, in the enumeration's namespace.
-void PrintTo(RegistrationWrites writes, std::ostream* out) {
-  *out << (writes == RegistrationWrites::kAll ? "all writes" : "table writes");
-}
+#include "win32/subclass.h"
 
 namespace {
 
@@ -53,16 +46,23 @@ LPARAM lParamOf(const Key& key) {
   return static_cast<LPARAM>((key.scan & 0xFF) << 16 | (key.extended ? 1u << 24 : 0u) | 1u);
 }
 
+bool isKeyMessage(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+         message == WM_SYSKEYUP;
+}
+
 constexpr WPARAM kVkKana = 0xF2;
 constexpr WPARAM kVkHankaku = 0xF3;
 
 // The window thread's keys: Ctrl+C and AltGr, which leave the stream's
-// held-back Ctrl and AltGr state set between messages.
+// held-back Ctrl and AltGr state set between messages, and a focus loss
+// while C is held.
 const std::vector<Key> kWindowKeys{
-    {WM_KEYDOWN, VK_CONTROL, 0x1D, false},  {WM_KEYDOWN, 'C', 0x2E, false},
-    {WM_KEYUP, 'C', 0x2E, false},           {WM_KEYUP, VK_CONTROL, 0x1D, false},
-    {WM_KEYDOWN, VK_CONTROL, 0x1D, false},  {WM_KEYDOWN, VK_MENU, 0x38, true},
-    {WM_SYSKEYUP, VK_CONTROL, 0x1D, false}, {WM_KEYUP, VK_MENU, 0x38, true}};
+    {WM_KEYDOWN, VK_CONTROL, 0x1D, false}, {WM_KEYDOWN, 'C', 0x2E, false},
+    {WM_KILLFOCUS, 0, 0, false},           {WM_KEYUP, 'C', 0x2E, false},
+    {WM_KEYUP, VK_CONTROL, 0x1D, false},   {WM_KEYDOWN, VK_CONTROL, 0x1D, false},
+    {WM_KEYDOWN, VK_MENU, 0x38, true},     {WM_SYSKEYUP, VK_CONTROL, 0x1D, false},
+    {WM_KEYUP, VK_MENU, 0x38, true}};
 const std::set<int> kWindowCodes{29, 46, 105};
 // The AWT thread's: A and a system left Alt.
 const std::vector<Key> kAwtKeys{{WM_KEYDOWN, 'A', 0x1E, false},
@@ -78,10 +78,10 @@ const std::vector<Key> kJapaneseKeys{{WM_KEYDOWN, kVkHankaku, 0x29, false},
 const std::set<int> kJapaneseCodes{41, 112};
 
 // What the components' own procedure saw.
+std::atomic<long> keysReceived{0};
 std::atomic<long> keysPassedOn{0};
 std::atomic<long> probesReceived{0};
 std::atomic<long> wrongProbes{0};
-thread_local bool dispatchingThroughFilter = false;
 
 LRESULT CALLBACK componentProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kProbe) {
@@ -89,19 +89,29 @@ LRESULT CALLBACK componentProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     if (lParam != -static_cast<LPARAM>(wParam)) ++wrongProbes;
     return static_cast<LRESULT>(wParam) + 1;
   }
-  // A key message, which the filter must never pass on.
-  if (dispatchingThroughFilter) ++keysPassedOn;
+  if (isKeyMessage(message)) ++keysReceived;
   return 0;
 }
 
-// The window manager's dispatch of one message on the window's thread; tells
-// whether it went through the filter's window procedure.
-LRESULT dispatch(HostWindow& window, UINT message, WPARAM wParam, LPARAM lParam,
-                 bool* throughFilter) {
-  WNDPROC proc = currentProcedure(window);
-  *throughFilter = dispatchingThroughFilter = proc == keyWindowProc;
-  const LRESULT result = proc(&window, message, wParam, lParam);
-  dispatchingThroughFilter = false;
+// Whether a window is registered, and a count of its registration changes:
+// a message dispatched while the count stood still on a registered window
+// must have been consumed if it was a key message.
+struct Registered {
+  std::atomic<bool> now{false};
+  std::atomic<long> changes{0};
+};
+
+// The window manager's dispatch of one message on the window's thread.
+LRESULT dispatch(HostWindow& window, const Registered& registered, UINT message, WPARAM wParam,
+                 LPARAM lParam) {
+  const long changes = registered.changes;
+  const bool wasRegistered = registered.now;
+  const long received = keysReceived;
+  const LRESULT result = hostWin32::sendMessage(&window, message, wParam, lParam);
+  if (isKeyMessage(message) && wasRegistered && registered.changes == changes &&
+      keysReceived != received) {
+    ++keysPassedOn;
+  }
   return result;
 }
 
@@ -110,7 +120,8 @@ void putLittleEndian(std::uint8_t* bytes, std::uint64_t value, int width) {
 }
 
 // What onAwtKeyEvent does with a key event of the window's component: the
-// MSG it carries (as a 64-bit runtime lays it out) through the AWT stream.
+// MSG it carries (as a 64-bit runtime lays it out) through the AWT stream,
+// to the registration of the window, with the layout of the window's thread.
 bool sendAsAwtKeyEvent(HostWindow& window, const Key& key) {
   std::uint8_t msg[48] = {};
   putLittleEndian(msg + 8, key.message, 4);
@@ -118,7 +129,9 @@ bool sendAsAwtKeyEvent(HostWindow& window, const Key& key) {
   putLittleEndian(msg + 24, static_cast<std::uint64_t>(lParamOf(key)), 8);
   KeyMessage decoded{};
   if (!decodeNativeMessage(msg, sizeof msg, MessageLayout::kX64, &decoded)) return false;
-  return filterKeyMessage(stateBlock.awtEvents, &window, decoded.message, decoded.wParam,
+  const NativeWindowId id = static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(&window));
+  const KeyTarget target{registrationOfWindow(id).id, &window, fake_java::env()};
+  return filterKeyMessage(stateBlock.awtEvents, target, decoded.message, decoded.wParam,
                           decoded.lParam);
 }
 
@@ -130,31 +143,30 @@ struct Layout {
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
 
-using Params = std::tuple<Layout, RegistrationWrites>;
-
-std::string nameOf(const ::testing::TestParamInfo<Params>& info) {
-  return std::string(std::get<0>(info.param).name) +
-         (std::get<1>(info.param) == RegistrationWrites::kAll ? "AllWrites" : "TableWrites");
-}
-
-class TableConcurrency : public ::testing::TestWithParam<Params> {
+class TableConcurrency : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override {
     std::memset(&stateBlock, 0, sizeof stateBlock);
-    if (writes() == RegistrationWrites::kTableOnly) saveVm(fake_java::vm());
     fake_java::takeNotifications();
     fake_java::takeViolations();
     hostWin32::setKeyboardLayoutName(layout().id);
+    keysReceived = 0;
     keysPassedOn = 0;
     probesReceived = 0;
     wrongProbes = 0;
-    for (HostWindow& window : windows_) window.proc = componentProc;
+    for (int i = 0; i < kWindows; ++i) {
+      windows_[i].proc = componentProc;
+      components_[i] = fake_java::newComponent("component " + std::to_string(i));
+      hostWin32::setComponentWindow(fake_java::env(), components_[i], &windows_[i]);
+    }
   }
 
-  void TearDown() override { hostWin32::setKeyboardLayoutName("00000409"); }
+  void TearDown() override {
+    hostWin32::forgetComponentWindows(fake_java::env());
+    hostWin32::setKeyboardLayoutName("00000409");
+  }
 
-  static const Layout& layout() { return std::get<0>(GetParam()); }
-  static RegistrationWrites writes() { return std::get<1>(GetParam()); }
+  static const Layout& layout() { return GetParam(); }
 
   // Notes which stream each code came from, any code neither sends, and any
   // notification to a handler whose unregistration has returned.
@@ -184,6 +196,8 @@ class TableConcurrency : public ::testing::TestWithParam<Params> {
   }
 
   HostWindow windows_[kWindows];
+  jobject components_[kWindows];
+  Registered registered_[kWindows];
   std::set<std::string> gone_;
   long windowStreamNotifications_ = 0;
   long awtStreamNotifications_ = 0;
@@ -201,16 +215,12 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
       for (HostWindow& window : windows_) {
         std::vector<Key> keys = kWindowKeys;
         if (japanese) keys.insert(keys.end(), kJapaneseKeys.begin(), kJapaneseKeys.end());
-        bool filtered = false;
-        for (const Key& key : keys) {
-          // The filter consumes key messages: 0 back.
-          if (dispatch(window, key.message, key.vk, lParamOf(key), &filtered) != 0 && filtered) {
-            ++wrongResults;
-          }
-        }
+        const Registered& registered = registered_[&window - windows_];
+        for (const Key& key : keys)
+          dispatch(window, registered, key.message, key.vk, lParamOf(key));
         ++n;
         ++probesSent;
-        if (dispatch(window, kProbe, static_cast<WPARAM>(n), -n, &filtered) != n + 1) {
+        if (dispatch(window, registered, kProbe, static_cast<WPARAM>(n), -n) != n + 1) {
           ++wrongResults;
         }
       }
@@ -222,13 +232,13 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
         std::vector<Key> keys = kAwtKeys;
         if (japanese) keys.insert(keys.end(), kJapaneseKeys.begin(), kJapaneseKeys.end());
         for (const Key& key : keys) {
-          if (!sendAsAwtKeyEvent(window, key)) ++wrongResults;
+          if (sendAsAwtKeyEvent(window, key) != isKeyMessage(key.message)) ++wrongResults;
         }
       }
     }
   });
 
-  // This thread is the Java thread of the entry points. A window is
+  // This thread is the Java thread of the entry points. A component is
   // registered once or twice (stacked), then unregistered as often.
   JNIEnv* env = fake_java::env();
   std::vector<std::string> handlers[kWindows];
@@ -240,10 +250,14 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
       for (int r = 0; r < (round % 4 == 0 ? 2 : 1); ++r) {
         handlers[i].push_back("w" + std::to_string(i) + "." + std::to_string(round) + "." +
                               std::to_string(r));
-        registerWindow(env, windows_[i], fake_java::newHandler(handlers[i].back()), writes());
+        registerComponent(env, components_[i], fake_java::newHandler(handlers[i].back()));
       }
+      registered_[i].now = true;
+      ++registered_[i].changes;
     } else {
-      for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterWindow(env, windows_[i]);
+      ++registered_[i].changes;
+      registered_[i].now = false;
+      for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterComponent(env, components_[i]);
       unregistered(handlers[i]);
     }
     if (++round % 64 == 0) account(fake_java::takeNotifications());
@@ -253,14 +267,18 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
   windowThread.join();
   awtThread.join();
   for (int i = 0; i < kWindows; ++i) {
-    for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterWindow(env, windows_[i]);
+    for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterComponent(env, components_[i]);
     unregistered(handlers[i]);
   }
+  hostWin32::forgetComponentWindows(env);
 
   EXPECT_EQ(fake_java::takeViolations(), std::vector<std::string>{});
   EXPECT_EQ(fake_java::liveGlobalRefs(), 0);
   EXPECT_EQ(fake_java::liveLocalRefs(), 0);
-  for (HostWindow& window : windows_) EXPECT_EQ(currentProcedure(window), componentProc);
+  EXPECT_EQ(fake_java::liveWeakGlobalRefs(), 0);
+  for (HostWindow& window : windows_) {
+    EXPECT_EQ(hostWin32::currentProcedure(&window), componentProc);
+  }
   EXPECT_EQ(keysPassedOn, 0);
   EXPECT_EQ(wrongResults, 0);
   EXPECT_EQ(wrongProbes, 0);
@@ -274,10 +292,7 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
 constexpr Layout kUs{"Us", "00000409", false};
 constexpr Layout kJapanese{"Japanese", "E0010411", true};
 
-INSTANTIATE_TEST_SUITE_P(Layouts, TableConcurrency,
-                         ::testing::Values(Params{kUs, RegistrationWrites::kAll},
-                                           Params{kJapanese, RegistrationWrites::kTableOnly},
-                                           Params{kJapanese, RegistrationWrites::kAll}),
-                         nameOf);
+INSTANTIATE_TEST_SUITE_P(Layouts, TableConcurrency, ::testing::Values(kUs, kJapanese),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
