@@ -139,7 +139,7 @@ final class KeyboardPainter {
 
   /** The label at the top left, the code at the bottom right. */
   private void paintLabel(Graphics2D graphics, Rectangle bounds, short code) {
-    int pad = Math.max(2, bounds.height / 10);
+    int pad = Math.max(2, bounds.height / 14);
     int keyHeight = (int) Math.round(unit * scale());
     String[] lines = KeyCapLabels.linesOf(code);
     Font font = fitted(graphics, new Font(Font.SANS_SERIF, Font.PLAIN, keyHeight * 3 / 10), lines,
