@@ -6,9 +6,7 @@ import static strokelink.x11test.Checks.expectEquals;
 import java.awt.Component;
 import java.awt.EventQueue;
 import java.awt.Point;
-import java.awt.Robot;
 import java.awt.Window;
-import java.awt.event.InputEvent;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
@@ -39,18 +37,23 @@ final class Keyboard {
     expectEquals("xkb_type's exit status (" + command + ")", 0, tool.exitValue());
   }
 
-  /** Clicks the middle of the component with the first button. */
+  /**
+   * Clicks the middle of the component with the first button, through
+   * xdotool (the AWT's Robot would load libraries that change the VM's
+   * signal handlers, which -Xcheck:jni reports).
+   */
   static void click(Component component) throws Exception {
     Point[] at = new Point[1];
     EventQueue.invokeAndWait(() -> {
       Point corner = component.getLocationOnScreen();
       at[0] = new Point(corner.x + component.getWidth() / 2, corner.y + component.getHeight() / 2);
     });
-    Robot robot = new Robot();
-    robot.mouseMove(at[0].x, at[0].y);
-    robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
-    robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
-    robot.waitForIdle();
+    Process tool = new ProcessBuilder("xdotool", "mousemove", String.valueOf(at[0].x),
+        String.valueOf(at[0].y), "click", "1")
+                       .redirectError(ProcessBuilder.Redirect.INHERIT)
+                       .start();
+    expect("xdotool finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
+    expectEquals("xdotool's exit status", 0, tool.exitValue());
   }
 
   interface Condition {
@@ -65,9 +68,17 @@ final class Keyboard {
     }
   }
 
-  /** Shows the window and waits until it is showing and focused. */
+  /**
+   * Shows the window and waits until it is showing and focused; a window
+   * showing already is clicked (without a window manager nothing else gives
+   * it the focus back).
+   */
   static void show(Window window) throws Exception {
-    EventQueue.invokeAndWait(() -> window.setVisible(true));
+    if (window.isShowing()) {
+      click(window);
+    } else {
+      EventQueue.invokeAndWait(() -> window.setVisible(true));
+    }
     await(window.getName() + " is focused", window::isFocused);
   }
 
