@@ -23,7 +23,7 @@ final class KeyboardPainter {
   private static final Color BORDER = new Color(0x77767b);
   private static final Color HELD_BORDER = new Color(0x9c6e03);
   private static final Color CODE = new Color(0x5e5c64);
-  private static final int MIN_FONT = 8;
+  private static final int MIN_FONT = 7;
 
   private final KeyCap[] keys;
   private final int width;
@@ -134,7 +134,11 @@ final class KeyboardPainter {
     graphics.setColor(held ? HELD_BORDER : BORDER);
     graphics.setStroke(new BasicStroke(held ? 2f : 1f));
     graphics.draw(outline);
+    // A small window makes keys smaller than their labels: those are cut.
+    Shape clip = graphics.getClip();
+    graphics.clip(outline);
     paintLabel(graphics, outline.getBounds(), code);
+    graphics.setClip(clip);
   }
 
   /** The label at the top left, the code at the bottom right. */
