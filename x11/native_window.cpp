@@ -4,13 +4,15 @@
 // from there. Everywhere else (XToolkit: every runtime since Java 7) it is
 // the X window, which is not hooked: the AWT's key events report its keys.
 // Either way the server's keymap is read while the AWT's display is safe to
-// use, so the codes follow a changed keymap.
+// use, so the codes follow a changed keymap, and the window is attached
+// while the AWT cannot destroy or replace it.
 #include <cstdint>
 #include <cstring>
 
 #include "common/awt_hook.h"
 #include "common/platform.h"
 #include "keycode_map.h"
+#include "pending_xt_changes.h"
 #include "widget_lookup.h"
 #include "xt_handler.h"
 
@@ -32,28 +34,42 @@ bool mayAskXt(JNIEnv* env) {
   return true;
 }
 
+struct LockedWork {
+  WhileWindowLocked work;
+  void* context;
+};
+
+// With the surface locked: the keymap, the core's work, then the Xt handler
+// changes the work asked for, once the core has let its table go.
+void whileSurfaceLocked(const ComponentWindow& found, void* context) {
+  const auto& locked = *static_cast<const LockedWork*>(context);
+  updateKeycodeMap(found.display);
+  if (found.widget != nullptr) {
+    locked.work(
+        {static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(found.widget)), true, true},
+        locked.context);
+  } else {
+    locked.work({static_cast<NativeWindowId>(found.window), false, false}, locked.context);
+  }
+  applyXtChanges();
+}
+
 }  // namespace
 
 bool withNativeWindow(JNIEnv* env, jobject heavyweight, WhileWindowLocked work, void* context) {
-  const ComponentWindow found =
-      lookupComponentWindow(env, heavyweight, WindowLookup{mayAskXt(env), updateKeycodeMap});
-  if (found.widget != nullptr) {
-    work({static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(found.widget)), true, true},
-         context);
-    return true;
-  }
-  if (found.window == 0) return false;
-  work({static_cast<NativeWindowId>(found.window), false, false}, context);
-  return true;
+  LockedWork locked{work, context};
+  const ComponentWindow found = lookupComponentWindow(
+      env, heavyweight, WindowLookup{mayAskXt(env), whileSurfaceLocked, &locked});
+  return found.window != 0;
 }
 
 bool hookWindow(NativeWindowId window, void** data) {
   *data = nullptr;
-  return insertXtHandler(reinterpret_cast<Widget>(static_cast<std::intptr_t>(window)));
+  return requestXtHandler(reinterpret_cast<Widget>(static_cast<std::intptr_t>(window)));
 }
 
 void unhookWindow(NativeWindowId window, void* /*data*/) {
-  removeXtHandler(reinterpret_cast<Widget>(static_cast<std::intptr_t>(window)));
+  requestXtHandlerRemoval(reinterpret_cast<Widget>(static_cast<std::intptr_t>(window)));
 }
 
 void onRegistered() {}

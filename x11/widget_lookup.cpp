@@ -2,8 +2,8 @@
 
 #include <jawt_md.h>
 
-#include "common/jawt_binding.h"
 #include "common/java_contract.h"
+#include "common/jawt_binding.h"
 #include "xt_binding.h"
 
 namespace {
@@ -20,7 +20,7 @@ ComponentWindow windowOfLockedSurface(JAWT_DrawingSurface* surface, const Window
     found.window = x11->drawable;
     XtWindowToWidgetFunction windowToWidget = lookup.askXt ? findXtWindowToWidget() : nullptr;
     if (windowToWidget != nullptr) found.widget = windowToWidget(x11->display, x11->drawable);
-    if (lookup.whileLocked != nullptr) lookup.whileLocked(x11->display);
+    if (lookup.whileLocked != nullptr) lookup.whileLocked(found, lookup.context);
   }
   surface->FreeDrawingSurfaceInfo(info);
   return found;
@@ -44,5 +44,5 @@ ComponentWindow lookupComponentWindow(JNIEnv* env, jobject component, const Wind
 }
 
 Widget getWidgetId(JNIEnv* env, jobject component) {
-  return lookupComponentWindow(env, component, WindowLookup{true, nullptr}).widget;
+  return lookupComponentWindow(env, component, WindowLookup{true, nullptr, nullptr}).widget;
 }

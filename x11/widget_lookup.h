@@ -16,9 +16,11 @@ struct WindowLookup {
   // Xt is asked only where the AWT is built on it: an Xt that did not open
   // the AWT's display ends the process when asked about it.
   bool askXt;
-  // Runs while the drawing surface is locked, which holds the AWT's lock:
-  // the one time the library may use the AWT's display. May be null.
-  void (*whileLocked)(Display* display);
+  // Runs with what was found while the drawing surface is locked, which
+  // holds the AWT's lock: the one time the library may use the AWT's
+  // display or its widgets. May be null.
+  void (*whileLocked)(const ComponentWindow& found, void* context);
+  void* context;
 };
 
 // Every JAWT object acquired here is released before it returns. Fails when

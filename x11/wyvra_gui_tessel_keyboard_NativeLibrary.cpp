@@ -6,6 +6,7 @@
 
 #include "common/native_library_entry_points.h"
 #include "common/registration.h"
+#include "pending_xt_changes.h"
 
 namespace {
 constexpr char kNullWindowMessage[] = "   NULL window specified!!!\n";
@@ -19,10 +20,12 @@ JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyE
     return;
   }
   registerComponent(env, component, handler);
+  applyXtChangesUnderAwtLock(env);
 }
 
 JNIEXPORT void JNICALL Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(
     JNIEnv* env, jobject /*receiver*/, jobject component, jobject /*handler*/) {
   if (component == nullptr) return;
   unregisterComponent(env, component);
+  applyXtChangesUnderAwtLock(env);
 }

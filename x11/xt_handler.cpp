@@ -5,6 +5,7 @@
 #include "common/key_delivery.h"
 #include "common/saved_vm.h"
 #include "keycode_map.h"
+#include "pending_xt_changes.h"
 #include "xt_binding.h"
 
 namespace {
@@ -24,6 +25,8 @@ NativeWindowId idOf(Widget widget) {
 // handlers.
 void keycodes_event_handler(Widget widget, XtPointer /*clientData*/, XEvent* event,
                             Boolean* /*continueToDispatch*/) {
+  // On the dispatch thread, holding the toolkit's lock and no lock of the library.
+  applyXtChanges();
   if (event->type != KeyPress && event->type != KeyRelease && event->type != FocusOut) return;
   // The Xt dispatch thread is the AWT's own, attached to the VM.
   JNIEnv* env = savedVmEnvIfAttached();
@@ -40,6 +43,7 @@ void keycodes_event_handler(Widget widget, XtPointer /*clientData*/, XEvent* eve
 }
 
 void widgetDestroyed(Widget widget, XtPointer /*clientData*/, XtPointer /*callData*/) {
+  dropXtChanges(widget);
   forgetDestroyedWindow(idOf(widget));
 }
 

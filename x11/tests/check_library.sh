@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks what libstrokelink.so shows the dynamic linker: it exports the two
-# JNI entry points and nothing else (so no load hook either), needs JAWT, AWT
-# and Xlib (for the server's key names) and otherwise at most the C library
-# (no C++ runtime, no Xt, no libjava), carries no search path, is bound at
+# JNI entry points and nothing else (so no load hook either), needs exactly
+# Xlib (for the server's key names) and the C library (no Java runtime
+# library, which a VM started by another program could not find; no C++
+# runtime, no Xt), asks the dynamic linker for no symbol of the Java runtime
+# or Xt (both are taken at run time), carries no search path, is bound at
 # load time and carries the AWT key hook's class file (Java 8).
 # Usage: check_library.sh LIBRARY
 set -euo pipefail
@@ -19,15 +21,20 @@ if [ "$exports" != "$expected_exports" ]; then
 fi
 
 needed=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
-for library_needed in $needed; do
-  case $library_needed in
-    libjawt.so | libawt.so | libX11.so.6 | libc.so.6) ;;
-    *) echo "needs $library_needed"; status=1 ;;
-  esac
-done
-for required in libjawt.so libawt.so libX11.so.6; do
-  grep -qx "$required" <<<"$needed" || { echo "does not name $required"; status=1; }
-done
+expected_needed=$(printf '%s\n' libX11.so.6 libc.so.6 | sort)
+if [ "$needed" != "$expected_needed" ]; then
+  echo "needed libraries differ:"; diff <(echo "$expected_needed") <(echo "$needed") || true
+  status=1
+fi
+
+# Symbols of the Java runtime (JAWT, libjava, libawt) and of Xt, which only a
+# run-time lookup may take.
+runtime_symbols=$(nm -D --undefined-only "$library" | awk '{print $2}' |
+  grep -E '^(JAWT_|JNU_|jvm$|JNI_|Xt)' || true)
+if [ -n "$runtime_symbols" ]; then
+  echo "asks the dynamic linker for: $(echo $runtime_symbols)"
+  status=1
+fi
 
 if readelf -d "$library" | grep -E '\((RPATH|RUNPATH)\)'; then
   echo "the library carries a search path of the build machine"

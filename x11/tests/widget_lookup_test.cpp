@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/jawt_binding.h"
 #include "x11/widget_lookup.h"
 #include "x11/xt_binding.h"
 
@@ -94,7 +95,8 @@ Widget windowToWidget(Display* display, Window window) {
 
 }  // namespace
 
-extern "C" JNIEXPORT jboolean JNICALL JAWT_GetAWT(JNIEnv*, JAWT* awt) {
+// The library's run-time binding of JAWT_GetAWT, scripted.
+jboolean getAwt(JNIEnv*, JAWT* awt) {
   called("GetAWT(" + std::to_string(awt->version) + ")");
   awt->GetDrawingSurface = getSurface;
   awt->FreeDrawingSurface = freeSurface;

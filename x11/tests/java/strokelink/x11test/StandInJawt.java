@@ -6,7 +6,10 @@ import java.awt.Component;
 final class StandInJawt {
   private StandInJawt() {}
 
-  /** From now on JAWT gives the component a surface on this display and drawable. */
+  /**
+   * From now on JAWT gives the component a surface on this display and
+   * drawable; a component bound before gets the new drawable.
+   */
   static native boolean bind(Component component, long display, long drawable);
 
   static native long surfacesLookedUp();

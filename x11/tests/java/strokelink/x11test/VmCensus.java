@@ -7,6 +7,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.List;
 import java.util.stream.Stream;
+import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**
  * The figures a long run of key events is judged by: the process's resident
@@ -19,7 +20,7 @@ import java.util.stream.Stream;
  * driver takes any line that says JNI for a complaint of the VM's.
  */
 final class VmCensus {
-  /** The hooks the library defines in the VM at its first registration. */
+  /** The hooks the library defines at its first registration, in its NativeLibrary's loader. */
   private static final String HOOK_CLASS = "wyvra.gui.tessel.keyboard.AwtKeyHook";
   /**
    * What the VM and the AWT may add to the global references meanwhile, of
@@ -58,7 +59,7 @@ final class VmCensus {
       System.load(System.getProperty("strokelink.testSupport"));
       loaded = true;
     }
-    Class<?> hookClass = Class.forName(HOOK_CLASS, false, null);
+    Class<?> hookClass = Class.forName(HOOK_CLASS, false, NativeLibrary.class.getClassLoader());
     cycleThroughTheHeap();
     for (int i = 0; i < 2; i++) {
       System.gc(); // twice: objects with cleaners go only at the second

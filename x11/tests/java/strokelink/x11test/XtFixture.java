@@ -12,7 +12,23 @@ final class XtFixture {
 
   static native long plainWindow();
 
-  static native long plainWindowEventMask();
+  /** Makes the spare widget, in a shell of its own; its address (0 if one exists already). */
+  static native long createSpareWidget();
+
+  /** The spare widget's window, 0 when there is none. */
+  static native long spareWindow();
+
+  /** Destroys the spare widget, running Xt's destroy callbacks, as the AWT disposes a peer. */
+  static native void destroySpareWidget();
+
+  /** One key press or release of the window, made in the fixture, through XtDispatchEvent. */
+  static native void dispatchKey(long window, int keycode, boolean press);
+
+  /** A FocusOut of the window, made in the fixture, through XtDispatchEvent. */
+  static native void dispatchFocusOut(long window);
+
+  /** The events Xt's connection selects on the window: what its widget's handlers ask for. */
+  static native long selectedEvents(long window);
 
   static native void pressAndRelease(int keycode);
 

@@ -4,15 +4,16 @@ import static strokelink.x11test.Checks.collected;
 import static strokelink.x11test.Checks.expect;
 import static strokelink.x11test.Checks.expectEquals;
 
-import java.awt.Canvas;
 import java.awt.Component;
 import java.lang.ref.WeakReference;
 import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**
  * libstrokelink in a real VM with the real AWT native library, against the
- * Xt fixture on a real X server: keys are injected with XTest, Xt dispatches
- * them on a Java thread, and the Java handlers say what arrived.
+ * Xt fixture on a real X server: keys are injected with XTest (or made in
+ * the fixture), Xt dispatches them on a Java thread, and the Java handlers
+ * say what arrived. The fixture's widgets play the peers of the headless
+ * VM's canvases ({@link StandInCanvas}).
  *
  * <p>System properties: strokelink.jawt (the stand-in libjawt.so),
  * strokelink.fixture (libxt_fixture.so), strokelink.library (libstrokelink.so).
@@ -20,18 +21,19 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
 public final class XtFixtureTest {
   private static final int DISPATCH_TIMEOUT_MS = 10_000;
   private static final int TABLE_SIZE = 100;
+  /** X's FocusChangeMask: only the library's Xt handler asks for it. */
+  private static final long FOCUS_CHANGE_MASK = 1L << 21;
 
   /** Bound to the fixture's Core widget. */
-  private static final Canvas canvas = new Canvas();
+  private static final StandInCanvas canvas = new StandInCanvas();
   /** Bound to a window of Xt's display that no widget owns. */
-  private static final Canvas widgetless = new Canvas();
-  /** JAWT gives it no drawing surface. */
-  private static final Canvas unbound = new Canvas();
+  private static final StandInCanvas widgetless = new StandInCanvas();
+  /** Displayable, but JAWT gives it no drawing surface. */
+  private static final StandInCanvas unbound = new StandInCanvas();
 
   public static void main(String[] args) throws Exception {
-    // Creating the canvases above loaded AWT's native library, which records
-    // the VM for the library's event handler. The library itself needs a
-    // libjawt.so in the process before it loads.
+    // Creating the canvases above loaded AWT's native library. The library
+    // finds the stand-in libjawt.so in the process, loaded before it.
     System.load(System.getProperty("strokelink.jawt"));
     System.load(System.getProperty("strokelink.fixture"));
     System.load(System.getProperty("strokelink.library"));
@@ -39,6 +41,9 @@ public final class XtFixtureTest {
     expect("bind canvas", StandInJawt.bind(canvas, XtFixture.display(), XtFixture.canvasWindow()));
     expect("bind widgetless",
         StandInJawt.bind(widgetless, XtFixture.display(), XtFixture.plainWindow()));
+    canvas.gainWindow();
+    widgetless.gainWindow();
+    unbound.gainWindow();
 
     Checks checks = new Checks();
     checks.add("keyCodes", XtFixtureTest::keyCodes);
@@ -48,10 +53,13 @@ public final class XtFixtureTest {
     checks.add("nonKeyEvents", XtFixtureTest::nonKeyEvents);
     checks.add("unregistration", XtFixtureTest::unregistration);
     checks.add("secondRegistrationStacks", XtFixtureTest::secondRegistrationStacks);
-    checks.add("referencesHeldOnlyByEntries", XtFixtureTest::referencesHeldOnlyByEntries);
+    checks.add("handlerKeptByItsRegistration", XtFixtureTest::handlerKeptByItsRegistration);
     checks.add("componentWithoutWidget", XtFixtureTest::componentWithoutWidget);
     checks.add("fullTable", XtFixtureTest::fullTable);
     checks.add("handlerUnregistersDuringCall", XtFixtureTest::handlerUnregistersDuringCall);
+    checks.add("focusOutReleasesHeldKeys", XtFixtureTest::focusOutReleasesHeldKeys);
+    checks.add("followsNewWidgets", XtFixtureTest::followsNewWidgets);
+    checks.add("destroyedWidgetGivenBack", XtFixtureTest::destroyedWidgetGivenBack);
     System.exit(checks.run(args) ? 0 : 1);
   }
 
@@ -114,16 +122,23 @@ public final class XtFixtureTest {
     unregister(canvas, handler);
   }
 
+  // Unregistration takes the library's Xt handler off the widget: Xt then
+  // no longer selects the focus changes that only it asked for.
   private static void unregistration() throws Exception {
+    long canvasWindow = XtFixture.canvasWindow();
+    expectEquals("focus changes selected before any registration", 0L,
+        XtFixture.selectedEvents(canvasWindow) & FOCUS_CHANGE_MASK);
     RecordingHandler first = new RecordingHandler();
     register(canvas, first);
+    expectEquals("focus changes selected while registered", FOCUS_CHANGE_MASK,
+        XtFixture.selectedEvents(canvasWindow) & FOCUS_CHANGE_MASK);
     type(38);
     expectEquals("registered", "P30 R30", first.takeEvents());
     unregister(canvas, new Object()); // found by the component, not the handler
+    expectEquals("focus changes selected after unregistration", 0L,
+        XtFixture.selectedEvents(canvasWindow) & FOCUS_CHANGE_MASK);
     expectEquals("the application's handler after unregistration", "P38 R38", type(38));
     expectEquals("the Java handler after unregistration", "", first.takeEvents());
-    // Registering again inserts the same Xt handler again: Xt merges the two,
-    // so each event is still reported once.
     RecordingHandler second = new RecordingHandler();
     register(canvas, second);
     type(38);
@@ -132,10 +147,13 @@ public final class XtFixtureTest {
     unregister(canvas, null);
     type(38);
     expectEquals("unregistered with a null handler", "", second.takeEvents());
+    expectEquals("focus changes selected at the end", 0L,
+        XtFixture.selectedEvents(canvasWindow) & FOCUS_CHANGE_MASK);
   }
 
   // Entries are searched from index 0: the lower-indexed registration of a
-  // component gets its events, and a freed entry 0 is reused first.
+  // component gets its events, and a freed entry 0 is reused first. The
+  // widget stays hooked while any registration of it remains.
   private static void secondRegistrationStacks() throws Exception {
     RecordingHandler first = new RecordingHandler();
     RecordingHandler second = new RecordingHandler();
@@ -158,15 +176,20 @@ public final class XtFixtureTest {
     unregister(canvas, second);
     expectEquals("the application's handler throughout", "P38 R38", type(38));
     expectEquals("nobody after both are gone", "", first.takeEvents() + third.takeEvents());
+    expectEquals("focus changes selected after both are gone", 0L,
+        XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
   }
 
-  private static void referencesHeldOnlyByEntries() throws Exception {
-    WeakReference<Object> stored = registerNewHandler(canvas);
-    expect("a registered handler is kept", !collected(stored));
-    unregister(canvas, null);
-    expect("unregistration releases the handler", collected(stored));
-    expect("no surface: handler not kept", collected(registerNewHandler(unbound)));
-    unregister(unbound, null);
+  // The component keeps its handler as long as the registration lasts,
+  // whether or not a window could be found for it; unregistration lets it go.
+  private static void handlerKeptByItsRegistration() throws Exception {
+    for (StandInCanvas component : new StandInCanvas[] {canvas, unbound}) {
+      String which = component == canvas ? "with a widget" : "without a surface";
+      WeakReference<Object> stored = registerNewHandler(component);
+      expect(which + ": a registered handler is kept", !collected(stored));
+      unregister(component, null);
+      expect(which + ": unregistration releases the handler", collected(stored));
+    }
   }
 
   // A window Xt knows no widget for takes the AWT-level path: Xt is left
@@ -176,7 +199,8 @@ public final class XtFixtureTest {
     register(canvas, handler);
     WeakReference<Object> widgetlessHandler = registerNewHandler(widgetless);
     expect("no widget: the AWT path keeps the handler", !collected(widgetlessHandler));
-    expectEquals("events selected on the widgetless window", 0L, XtFixture.plainWindowEventMask());
+    expectEquals("events selected on the widgetless window", 0L,
+        XtFixture.selectedEvents(XtFixture.plainWindow()));
     unregister(widgetless, null);
     expect("unregistration releases it", collected(widgetlessHandler));
     type(38);
@@ -190,7 +214,7 @@ public final class XtFixtureTest {
       handlers[i] = new RecordingHandler();
       register(canvas, handlers[i]);
     }
-    expect("the 101st handler is not kept", collected(registerNewHandler(canvas)));
+    expect("the 101st handler is not kept", collected(registerNewHandler(canvas, 0)));
     type(38);
     expectEquals("the first entry", "P30 R30", handlers[0].takeEvents());
     for (int i = 0; i < TABLE_SIZE - 1; i++) {
@@ -224,8 +248,9 @@ public final class XtFixtureTest {
   }
 
   // The library must hold no lock of its own while Java runs (this would
-  // hang: the watchdog ends it) and must not need the entry's reference
-  // after unregistration has deleted it.
+  // hang: the watchdog ends it), must not need the entry's reference after
+  // unregistration has deleted it, and may take its Xt handler off the
+  // widget while Xt is calling it.
   private static void handlerUnregistersDuringCall() throws Exception {
     UnregisteringHandler handler = new UnregisteringHandler(canvas);
     register(canvas, handler);
@@ -233,29 +258,152 @@ public final class XtFixtureTest {
     expectEquals("the Java handler", "P30", handler.takeEvents());
     type(38);
     expectEquals("nothing after", "", handler.takeEvents());
+    expectEquals("focus changes selected after", 0L,
+        XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
+  }
+
+  // A FocusOut of the registered widget reports the release of every key
+  // held, once; their real releases later are not reported again; a key
+  // pressed after it is reported in full.
+  private static void focusOutReleasesHeldKeys() throws Exception {
+    long window = XtFixture.canvasWindow();
+    RecordingHandler handler = new RecordingHandler();
+    register(canvas, handler);
+    XtFixture.dispatchKey(window, 38, true);
+    XtFixture.dispatchKey(window, 50, true); // left Shift, XFree86 50 - 8 = 42
+    XtFixture.dispatchKey(window, 50, false);
+    XtFixture.dispatchKey(window, 110, true);
+    expectEquals("held", "P30 P42 R42 P89", handler.takeEvents());
+    XtFixture.dispatchFocusOut(window);
+    expectEquals("at the focus loss", "R30 R89", handler.takeEvents());
+    XtFixture.dispatchFocusOut(window);
+    expectEquals("at a second focus loss", "", handler.takeEvents());
+    XtFixture.dispatchKey(window, 38, false);
+    XtFixture.dispatchKey(window, 110, false);
+    expectEquals("the real releases", "", handler.takeEvents());
+    XtFixture.dispatchKey(window, 38, true);
+    XtFixture.dispatchKey(window, 38, false);
+    expectEquals("a key after", "P30 R30", handler.takeEvents());
+    unregister(canvas, handler);
+  }
+
+  // Registered before it has a window, a component reports once it gets
+  // one, and from each new widget it gets after; the widget it left is
+  // given back; a key held when the window went is released then.
+  private static void followsNewWidgets() throws Exception {
+    StandInCanvas component = new StandInCanvas();
+    RecordingHandler handler = new RecordingHandler();
+    register(component, handler, 0);
+    for (int round = 0; round < 2; round++) {
+      expect("a spare widget is made", XtFixture.createSpareWidget() != 0);
+      long window = XtFixture.spareWindow();
+      expect("bind the spare", StandInJawt.bind(component, XtFixture.display(), window));
+      long lookups = StandInJawt.surfacesLookedUp();
+      component.gainWindow();
+      checkSurfacesReleased(lookups, 1);
+      expectEquals("round " + round + ": focus changes selected on the new widget",
+          FOCUS_CHANGE_MASK, XtFixture.selectedEvents(window) & FOCUS_CHANGE_MASK);
+      XtFixture.dispatchKey(window, 38, true);
+      XtFixture.dispatchKey(window, 38, false);
+      XtFixture.dispatchKey(window, 9, true);
+      expectEquals("round " + round + ": from the new widget", "P30 R30 P1",
+          handler.takeEvents());
+      component.loseWindow();
+      expectEquals("round " + round + ": the held key at the window's loss", "R1",
+          handler.takeEvents());
+      XtFixture.dispatchKey(window, 9, false);
+      XtFixture.dispatchKey(window, 38, true);
+      expectEquals("round " + round + ": from the widget left", "", handler.takeEvents());
+      // Given back at the latest when Xt next calls the library's handler.
+      expectEquals("round " + round + ": focus changes selected on the widget left", 0L,
+          XtFixture.selectedEvents(window) & FOCUS_CHANGE_MASK);
+      XtFixture.destroySpareWidget();
+    }
+    unregister(component, handler);
+  }
+
+  // A widget destroyed while registered is given back at its destruction
+  // and never touched again. A library that still held it would work on
+  // freed memory of Xt's at the component's loss of its window, or, where
+  // the next widget made takes the destroyed one's memory, take that widget
+  // for it: share its hook with the new registration and take the new
+  // registration's Xt handler off again.
+  private static void destroyedWidgetGivenBack() throws Exception {
+    StandInCanvas old = new StandInCanvas();
+    expect("a spare widget is made", XtFixture.createSpareWidget() != 0);
+    long oldWindow = XtFixture.spareWindow();
+    expect("bind the old component", StandInJawt.bind(old, XtFixture.display(), oldWindow));
+    old.gainWindow();
+    RecordingHandler oldHandler = new RecordingHandler();
+    register(old, oldHandler);
+    XtFixture.dispatchKey(oldWindow, 38, true);
+    expectEquals("the old widget", "P30", oldHandler.takeEvents());
+
+    XtFixture.destroySpareWidget();
+    expectEquals("the old widget's destruction", "", oldHandler.takeEvents());
+    expect("a second spare widget is made", XtFixture.createSpareWidget() != 0);
+    long newWindow = XtFixture.spareWindow();
+    StandInCanvas successor = new StandInCanvas();
+    expect("bind the successor", StandInJawt.bind(successor, XtFixture.display(), newWindow));
+    successor.gainWindow();
+    RecordingHandler newHandler = new RecordingHandler();
+    register(successor, newHandler);
+    XtFixture.dispatchKey(newWindow, 30, true);
+    XtFixture.dispatchKey(newWindow, 30, false);
+    expectEquals("the new widget, to its own registration", "P22 R22", newHandler.takeEvents());
+    expectEquals("the new widget, to the old registration", "", oldHandler.takeEvents());
+
+    old.loseWindow(); // the AWT tells the listeners once the peer is gone
+    expectEquals("the key held on the destroyed widget, released", "R30",
+        oldHandler.takeEvents());
+    expectEquals("focus changes still selected on the new widget", FOCUS_CHANGE_MASK,
+        XtFixture.selectedEvents(newWindow) & FOCUS_CHANGE_MASK);
+    XtFixture.dispatchKey(newWindow, 30, true);
+    XtFixture.dispatchKey(newWindow, 30, false);
+    expectEquals("the new widget after the old component's loss", "P22 R22",
+        newHandler.takeEvents());
+    unregister(old, oldHandler);
+    unregister(successor, newHandler);
+    expectEquals("focus changes selected after both unregistered", 0L,
+        XtFixture.selectedEvents(newWindow) & FOCUS_CHANGE_MASK);
+    XtFixture.destroySpareWidget();
+    expectEquals("nothing more", "", oldHandler.takeEvents() + newHandler.takeEvents());
   }
 
   private static WeakReference<Object> registerNewHandler(Component component) {
+    return registerNewHandler(component, surfacesFor(component));
+  }
+
+  private static WeakReference<Object> registerNewHandler(Component component, int lookups) {
     Object handler = new RecordingHandler();
-    register(component, handler);
+    register(component, handler, lookups);
     return new WeakReference<>(handler);
   }
 
+  /** The surfaces a registration looks up: one for a displayable component JAWT knows. */
+  private static int surfacesFor(Component component) {
+    return component.isDisplayable() && component != unbound ? 1 : 0;
+  }
+
   private static void register(Component component, Object handler) {
-    long lookups = StandInJawt.surfacesLookedUp();
+    register(component, handler, surfacesFor(component));
+  }
+
+  private static void register(Component component, Object handler, int lookups) {
+    long before = StandInJawt.surfacesLookedUp();
     NativeLibrary.registerKeyEventHandler(component, handler);
-    checkSurfacesReleased(component, lookups);
+    checkSurfacesReleased(before, lookups);
   }
 
+  // Unregistration asks JAWT nothing: the registration knows its window.
   private static void unregister(Component component, Object handler) {
-    long lookups = StandInJawt.surfacesLookedUp();
+    long before = StandInJawt.surfacesLookedUp();
     NativeLibrary.unregisterKeyEventHandler(component, handler);
-    checkSurfacesReleased(component, lookups);
+    checkSurfacesReleased(before, 0);
   }
 
-  private static void checkSurfacesReleased(Component component, long lookupsBefore) {
-    long expectedLookups = lookupsBefore + (component == unbound ? 0 : 1);
-    expectEquals("surfaces looked up", expectedLookups, StandInJawt.surfacesLookedUp());
+  private static void checkSurfacesReleased(long lookupsBefore, int lookups) {
+    expectEquals("surfaces looked up", lookupsBefore + lookups, StandInJawt.surfacesLookedUp());
     expectEquals("JAWT objects not given back", 0L, StandInJawt.outstanding());
   }
 

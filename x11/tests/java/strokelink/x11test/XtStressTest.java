@@ -4,7 +4,6 @@ import static strokelink.x11test.Checks.collected;
 import static strokelink.x11test.Checks.expect;
 import static strokelink.x11test.Checks.expectEquals;
 
-import java.awt.Canvas;
 import java.lang.ref.WeakReference;
 import java.util.concurrent.ThreadLocalRandom;
 import java.util.concurrent.atomic.AtomicBoolean;
@@ -36,7 +35,7 @@ public final class XtStressTest {
   /** Keycodes on the server's (evdev) numbering and the codes of their keys. */
   private static final int[][] KEYS = {{38, 30}, {110, 89}, {105, 101}, {9, 1}};
 
-  private static final Canvas canvas = new Canvas();
+  private static final StandInCanvas canvas = new StandInCanvas();
 
   public static void main(String[] args) throws Exception {
     System.load(System.getProperty("strokelink.jawt"));
@@ -44,6 +43,7 @@ public final class XtStressTest {
     System.load(System.getProperty("strokelink.library"));
     expect("the Xt fixture opens", XtFixture.open());
     expect("bind canvas", StandInJawt.bind(canvas, XtFixture.display(), XtFixture.canvasWindow()));
+    canvas.gainWindow();
 
     Checks checks = new Checks();
     checks.add("load", XtStressTest::load);

@@ -1,0 +1,91 @@
+#include "pending_xt_changes.h"
+
+// clang-format off
+#include "x11_headers.h"
+#include <jawt_md.h>
+// clang-format on
+
+#include "common/jawt_binding.h"
+#include "common/mutex.h"
+#include "xt_binding.h"
+#include "xt_handler.h"
+
+namespace {
+
+// A widget at most once: hooked (100 registrations) and being given back.
+constexpr int kMaxPending = 256;
+
+struct Change {
+  Widget widget;
+  bool insert;
+};
+
+Mutex pendingLock;
+Change pending[kMaxPending];
+int pendingCount;
+
+// With pendingLock held: the widget's entry removed; whether it had one.
+bool takeEntry(Widget widget) {
+  for (int i = 0; i < pendingCount; ++i) {
+    if (pending[i].widget == widget) {
+      pending[i] = pending[--pendingCount];
+      return true;
+    }
+  }
+  return false;
+}
+
+void request(Widget widget, bool insert) {
+  MutexGuard guard(pendingLock);
+  // An insertion and a removal not yet made cancel out.
+  if (takeEntry(widget) || pendingCount == kMaxPending) return;
+  pending[pendingCount++] = {widget, insert};
+}
+
+}  // namespace
+
+bool requestXtHandler(Widget widget) {
+  if (findXtInsertEventHandler() == nullptr || findXtAddCallback() == nullptr) return false;
+  request(widget, true);
+  return true;
+}
+
+void requestXtHandlerRemoval(Widget widget) { request(widget, false); }
+
+void dropXtChanges(Widget widget) {
+  MutexGuard guard(pendingLock);
+  takeEntry(widget);
+}
+
+bool xtChangesPending() {
+  MutexGuard guard(pendingLock);
+  return pendingCount > 0;
+}
+
+void applyXtChanges() {
+  for (;;) {
+    Change change;
+    {
+      MutexGuard guard(pendingLock);
+      if (pendingCount == 0) return;
+      change = pending[--pendingCount];
+    }
+    if (change.insert) {
+      insertXtHandler(change.widget);
+    } else {
+      removeXtHandler(change.widget);
+    }
+  }
+}
+
+void applyXtChangesUnderAwtLock(JNIEnv* env) {
+  if (!xtChangesPending()) return;
+  JAWT awt{};
+  // Lock and Unlock came with JAWT 1.4.
+  awt.version = JAWT_VERSION_1_4;
+  const bool lockable =
+      getAwt(env, &awt) != JNI_FALSE && awt.Lock != nullptr && awt.Unlock != nullptr;
+  if (lockable) awt.Lock(env);
+  applyXtChanges();
+  if (lockable) awt.Unlock(env);
+}
