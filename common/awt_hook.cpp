@@ -13,7 +13,10 @@ constexpr char kHookClassName[] = "wyvra/gui/tessel/keyboard/AwtKeyHook";
 // ids, which stay valid while AWT's classes are loaded (they belong to the
 // boot loader and never unload).
 struct HookClass {
-  jclass hookClass;       // global reference
+  // Weak: a global reference would keep this copy's class loader, and with
+  // it the library itself, from ever being unloaded. The loader holds the
+  // class as long as it lives, and the library lives no longer.
+  jclass hookClass;
   jclass componentClass;  // global reference to java.awt.Component
   jmethodID isLightweight;
   jmethodID install;
@@ -119,7 +122,7 @@ bool loadHookClass(JNIEnv* env) {
   if (complete) {
     loaded.rawCode = fieldOf(env, "java/awt/event/KeyEvent", "rawCode", "J");
     loaded.bdata = fieldOf(env, "java/awt/AWTEvent", "bdata", "[B");
-    loaded.hookClass = static_cast<jclass>(env->NewGlobalRef(local));
+    loaded.hookClass = static_cast<jclass>(env->NewWeakGlobalRef(local));
     complete = loaded.hookClass != nullptr;
   }
   env->DeleteLocalRef(local);
