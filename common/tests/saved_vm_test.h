@@ -1,18 +1,24 @@
-// Tests that deliver the Windows way: the test VM is the one registration
-// would have saved.
+// Tests of the Windows core in the JDK's VM. Registrations save the VM the
+// window thread reaches its handler through; the stand-in's component
+// windows are forgotten at the end.
 #pragma once
 
+#include "common/saved_vm.h"
 #include "java_vm.h"
+#include "win32/host/host_window_lookup.h"
 #include "win32/state_block.h"
 
 class SavedVmTest : public JavaVmTest {
  protected:
   void SetUp() override {
     JavaVmTest::SetUp();
-    stateBlock.savedVm = testVm();
+    saveVm(testVm());
   }
   void TearDown() override {
-    stateBlock.savedVm = nullptr;
+    hostWin32::forgetComponentWindows(mainThreadEnv());
+    stateBlock.windowMessages = {};
+    stateBlock.awtEvents = {};
+    saveVm(testVm());
     JavaVmTest::TearDown();
   }
 };

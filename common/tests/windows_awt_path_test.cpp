@@ -2,22 +2,22 @@
 // message (bdata) holds a Windows MSG, dispatched to the toolkit's listeners
 // the way the AWT dispatches them, against the same sequences a subclassed
 // window's procedure must turn into notifications. The Windows core runs
-// against its Win32 stand-in.
+// against its Win32 stand-in; components are registered through the entry
+// points and take the library's real hook.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "common/awt_key_hook.h"
-#include "common/registration_lock.h"
 #include "saved_vm_test.h"
-#include "win32/keystroke_filter.h"
+#include "test_components.h"
 #include "win32/state_block.h"
+#include "win32/subclass.h"
 #include "win32/tests/filter_sequences.h"
-#include "win32/window_table.h"
 
 namespace {
 
@@ -115,12 +115,8 @@ std::string wordsFor(const std::vector<Notification>& notifications, const std::
   return words;
 }
 
-NativeWindowId idOf(HWND window) {
-  return static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(window));
-}
-
-// Components registered the way the entry points register them: a window
-// entry with the handler, and the component's AWT hook.
+// Components registered through the entry points, each displayable with a
+// stand-in window: the hook is installed and the window hooked.
 class RegisteredComponents : public SavedVmTest {
  protected:
   void SetUp() override {
@@ -130,49 +126,45 @@ class RegisteredComponents : public SavedVmTest {
 
   void TearDown() override {
     JNIEnv* env = mainThreadEnv();
-    {
-      const RegistrationLock registrationLock;
-      for (auto& [window, component] : components_) {
-        removeAwtKeyHook(env, idOf(window));
-        env->DeleteGlobalRef(component);
-      }
-      components_.clear();
+    for (auto& [window, component] : components_) {
+      unregisterKeyEventHandler(env, component);
+      EXPECT_NE(window->proc, keyWindowProc) << "a window was not given back";
+      env->DeleteGlobalRef(component);
     }
-    for (WindowEntry& entry : stateBlock.windowTable) {
-      if (entry.window != nullptr && entry.handler != nullptr) env->DeleteGlobalRef(entry.handler);
-      entry = {};
-    }
-    stateBlock.windowMessages = {};
-    stateBlock.awtEvents = {};
+    components_.clear();
     hostWin32::setKeyboardLayoutName(kUs);
     hostWin32::setRuntimeIs64Bit(true);
     EXPECT_EQ(toolkitListenerCount(), baselineListeners_) << "a hook was left with the toolkit";
     SavedVmTest::TearDown();
   }
 
-  // Registers window for component (null: a new canvas) with handler.
+  // Registers a new component with the window for handler (null: none);
+  // refusing the hook, it takes the window-level path instead.
   jobject registerComponent(HostWindow& window, const TestHandler* handler,
-                            jobject component = nullptr) {
+                            bool refusesHook = false) {
     JNIEnv* env = mainThreadEnv();
-    jobject local = component != nullptr ? env->NewLocalRef(component)
-                                         : callStatic("newCanvas", "()Ljava/awt/Component;");
+    jobject local = refusesHook ? componentRefusingTheHook(env) : shownComponent(env);
     jobject global = env->NewGlobalRef(local);
     env->DeleteLocalRef(local);
     components_[&window] = global;
-    {
-      WindowTableLock lock;
-      EXPECT_TRUE(addWindowEntry(
-          &window, handler != nullptr ? env->NewGlobalRef(handler->ref()) : nullptr, window.proc));
-    }
-    const RegistrationLock registrationLock;
-    EXPECT_TRUE(installAwtKeyHook(env, global, idOf(&window)));
+    giveWindow(env, global, &window);
+    registerKeyEventHandler(env, global, handler != nullptr ? handler->ref() : nullptr);
+    EXPECT_EQ(window.proc, keyWindowProc);
     return global;
   }
 
   jobject componentOf(HostWindow& window) { return components_.at(&window); }
 
+  // A window that lives until the registrations are gone.
+  HostWindow& newWindow() {
+    windows_.emplace_back();
+    windows_.back().proc = DefWindowProcW;
+    return windows_.back();
+  }
+
  private:
   std::map<HostWindow*, jobject> components_;
+  std::deque<HostWindow> windows_;
   int baselineListeners_ = 0;
 };
 
@@ -188,15 +180,15 @@ TEST_P(AwtPathSequences, GiveTheNotificationsOfTheWindowProcedure) {
   hostWin32::setRuntimeIs64Bit(is64Bit);
   TestHandler a("RecordingHandler");
   TestHandler b("RecordingHandler");
-  HostWindow windows[kWindowCount];
-  registerComponent(windows[kA], &a);
-  registerComponent(windows[kB], &b);
-  registerComponent(windows[kNullHandler], nullptr);
+  HostWindow* windows[kWindowCount] = {&newWindow(), &newWindow(), &newWindow()};
+  registerComponent(*windows[kA], &a);
+  registerComponent(*windows[kB], &b);
+  registerComponent(*windows[kNullHandler], nullptr);
 
   for (size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
     SCOPED_TRACE("message " + std::to_string(i + 1));
-    dispatchAwtKeyEvent(componentOf(windows[step.window]), is64Bit, step.message, step.vk,
+    dispatchAwtKeyEvent(componentOf(*windows[step.window]), is64Bit, step.message, step.vk,
                         keyLParam(step.scan, step.extended));
     EXPECT_EQ(a.takeEvents(), wordsFor(step.expected, "A"));
     EXPECT_EQ(b.takeEvents(), wordsFor(step.expected, "B"));
@@ -210,17 +202,14 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AwtPathSequences,
                                   (std::get<1>(param.param) ? "_x64" : "_x86");
                          });
 
-// Components without a native window have no lightweight children to the
-// AWT (without peers nothing is lightweight); those are covered where the AWT
-// runs for real.
 TEST_F(RegisteredComponents, ReportsOnlyTheRegisteredComponentsKeys) {
   TestHandler handler("RecordingHandler");
   TestHandler other("RecordingHandler");
-  HostWindow window;
-  HostWindow otherWindow;
+  HostWindow& window = newWindow();
+  HostWindow& otherWindow = newWindow();
   jobject canvas = registerComponent(window, &handler);
   jobject otherCanvas = registerComponent(otherWindow, &other);
-  jobject unregistered = callStatic("newCanvas", "()Ljava/awt/Component;");
+  jobject unregistered = shownComponent(mainThreadEnv());
 
   dispatchAwtKeyEvent(canvas, true, WM_KEYDOWN, 'A', keyLParam(0x1E, false));
   dispatchAwtKeyEvent(unregistered, true, WM_KEYDOWN, 'C', keyLParam(0x2E, false));
@@ -234,7 +223,7 @@ TEST_F(RegisteredComponents, ReportsOnlyTheRegisteredComponentsKeys) {
 TEST_F(RegisteredComponents, EventsWithoutAKeyMessageReportNothing) {
   JNIEnv* env = mainThreadEnv();
   TestHandler handler("RecordingHandler");
-  HostWindow window;
+  HostWindow& window = newWindow();
   jobject canvas = registerComponent(window, &handler);
   jclass awtEvent = env->FindClass("java/awt/AWTEvent");
   jfieldID bdata = env->GetFieldID(awtEvent, "bdata", "[B");
@@ -284,6 +273,12 @@ enum class Route {
   kStraightToTheAwt,
 };
 
+// Which path reports a registration's keys.
+enum class Path {
+  kAwtEvents,    // the hook is installed: the subclass passes everything on
+  kWindowLevel,  // the AWT refused the hook: the subclass consumes and reports
+};
+
 class BothPaths : public RegisteredComponents {
  protected:
   void TearDown() override {
@@ -291,58 +286,68 @@ class BothPaths : public RegisteredComponents {
     RegisteredComponents::TearDown();
   }
 
-  // A component window subclassed the way registration does it.
-  void subclassAndHook(HostWindow& window, const TestHandler& handler) {
+  // A component window with the AWT's procedure, registered.
+  void registerWithAwtProc(HostWindow& window, const TestHandler& handler, Path path) {
     window.proc = awtComponentProc;
-    awtComponentOf[&window] = registerComponent(window, &handler);
-    window.proc = keyWindowProc;
+    awtComponentOf[&window] = registerComponent(window, &handler, path == Path::kWindowLevel);
   }
 
   static void deliver(HostWindow& window, Route route, const Step& step) {
     const LPARAM lParam = keyLParam(step.scan, step.extended);
     if (route == Route::kThroughTheWindow) {
-      EXPECT_EQ(window.proc(&window, step.message, step.vk, lParam), 0);
+      hostWin32::sendMessage(&window, step.message, step.vk, lParam);
     } else {
       awtComponentProc(&window, step.message, step.vk, lParam);
     }
   }
 };
 
-class EachRouteAlone : public BothPaths, public ::testing::WithParamInterface<Route> {};
+class EachRouteAlone : public BothPaths,
+                       public ::testing::WithParamInterface<std::tuple<Route, Path>> {};
 
-// Whichever way a key message comes, it is reported once: a message the
-// subclass consumes never becomes a key event.
+// Whichever way a key message comes, it is reported once. With the hook the
+// window passes every message on to the AWT, whose key events report it;
+// without, the subclass consumes it, so it never becomes a key event.
 TEST_P(EachRouteAlone, ReportsEveryKeyOnce) {
+  const auto& [route, path] = GetParam();
   TestHandler handler("RecordingHandler");
-  HostWindow window;
-  subclassAndHook(window, handler);
+  HostWindow& window = newWindow();
+  registerWithAwtProc(window, handler, path);
   awtKeyEvents = 0;
   const FilterCase& ctrlC = allSequences()[1];
   ASSERT_STREQ(ctrlC.name, "CtrlC");
   std::string expected;
   for (const Step& step : ctrlC.steps) {
-    deliver(window, GetParam(), step);
+    deliver(window, route, step);
     const std::string words = wordsFor(step.expected, "A");
     if (!words.empty()) expected += (expected.empty() ? "" : " ") + words;
   }
-  EXPECT_EQ(handler.takeEvents(), expected);
-  EXPECT_EQ(awtKeyEvents, GetParam() == Route::kThroughTheWindow ? 0 : 4);
+  const bool consumed = route == Route::kThroughTheWindow && path == Path::kWindowLevel;
+  // Without the hook, keys that never reach the window are not heard.
+  const bool heard = !(route == Route::kStraightToTheAwt && path == Path::kWindowLevel);
+  EXPECT_EQ(handler.takeEvents(), heard ? expected : "");
+  EXPECT_EQ(awtKeyEvents, consumed ? 0 : 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, EachRouteAlone,
-                         ::testing::Values(Route::kThroughTheWindow, Route::kStraightToTheAwt),
-                         [](const auto& param) {
-                           return param.param == Route::kThroughTheWindow ? "ThroughTheWindow"
-                                                                          : "StraightToTheAwt";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Routes, EachRouteAlone,
+    ::testing::Combine(::testing::Values(Route::kThroughTheWindow, Route::kStraightToTheAwt),
+                       ::testing::Values(Path::kAwtEvents, Path::kWindowLevel)),
+    [](const auto& param) {
+      return std::string(std::get<0>(param.param) == Route::kThroughTheWindow
+                             ? "ThroughTheWindow"
+                             : "StraightToTheAwt") +
+             (std::get<1>(param.param) == Path::kAwtEvents ? "_Hooked" : "_WindowLevel");
+    });
 
 class InterleavedWithAltGr : public BothPaths,
                              public ::testing::WithParamInterface<std::tuple<FilterCase, Route>> {};
 
 // Two streams at once, message by message in turn: a sequence of the table
-// on one component, and AltGr on another by the other route. Each handler
-// gets what its own sequence gives alone: neither stream settles or swallows
-// the other's held-back Ctrl.
+// on one component, and AltGr on another by the other route, each through
+// the path that hears it (the window stream without the hook, the AWT stream
+// with it). Each handler gets what its own sequence gives alone: neither
+// stream settles or swallows the other's held-back Ctrl.
 TEST_P(InterleavedWithAltGr, NeitherStreamDisturbsTheOther) {
   const auto& [c, caseRoute] = GetParam();
   const FilterCase& altGr = allSequences()[3];
@@ -351,10 +356,13 @@ TEST_P(InterleavedWithAltGr, NeitherStreamDisturbsTheOther) {
       caseRoute == Route::kStraightToTheAwt ? Route::kThroughTheWindow : Route::kStraightToTheAwt;
   TestHandler caseHandler("RecordingHandler");
   TestHandler altGrHandler("RecordingHandler");
-  HostWindow caseWindow;
-  HostWindow altGrWindow;
-  subclassAndHook(caseWindow, caseHandler);
-  subclassAndHook(altGrWindow, altGrHandler);
+  HostWindow& caseWindow = newWindow();
+  HostWindow& altGrWindow = newWindow();
+  auto pathOf = [](Route route) {
+    return route == Route::kThroughTheWindow ? Path::kWindowLevel : Path::kAwtEvents;
+  };
+  registerWithAwtProc(caseWindow, caseHandler, pathOf(caseRoute));
+  registerWithAwtProc(altGrWindow, altGrHandler, pathOf(altGrRoute));
   const size_t steps = std::max(c.steps.size(), altGr.steps.size());
   for (size_t i = 0; i < steps; ++i) {
     SCOPED_TRACE("message " + std::to_string(i + 1));

@@ -1,6 +1,7 @@
-// Handlers that are not what the contract asks for, registered for a window
-// of the Windows core in the JDK's VM, with keys coming through the window
-// procedure or through the AWT's key events: a notifyKeyPressed of another
+// Handlers that are not what the contract asks for, registered for a
+// component of the Windows core in the JDK's VM, with keys coming through the
+// window procedure (a component that refuses the hook) or through the AWT's
+// key events (a component with the hook): a notifyKeyPressed of another
 // signature or none, one that throws, one that unregisters its own component
 // from inside notifyKeyPressed. Each gets what the README's "Bad input" list
 // says, and the VM runs on with no exception pending and no JNI complaint.
@@ -8,11 +9,10 @@
 
 #include <string>
 
-#include "host_registration.h"
 #include "key_event_support.h"
 #include "saved_vm_test.h"
-#include "win32/keystroke_filter.h"
-#include "win32/state_block.h"
+#include "test_components.h"
+#include "win32/subclass.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ LRESULT CALLBACK componentProc(HWND window, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-// The window whose handler may unregister it from inside its call.
-HostWindow* unregisteredFromHandler = nullptr;
+// The component whose handler may unregister it from inside its call.
+jobject unregisteredFromHandler = nullptr;
 
 void JNICALL unregisterOwnComponent(JNIEnv* env, jobject) {
-  if (unregisteredFromHandler != nullptr) unregisterHostWindow(env, *unregisteredFromHandler);
+  if (unregisteredFromHandler != nullptr) unregisterKeyEventHandler(env, unregisteredFromHandler);
 }
 
 class BadHandlers : public SavedVmTest,
@@ -57,9 +57,8 @@ class BadHandlers : public SavedVmTest,
   }
 
   void TearDown() override {
+    mainThreadEnv()->DeleteGlobalRef(unregisteredFromHandler);
     unregisteredFromHandler = nullptr;
-    stateBlock.windowMessages = {};
-    stateBlock.awtEvents = {};
     SavedVmTest::TearDown();
   }
 };
@@ -71,17 +70,20 @@ TEST_P(BadHandlers, GetWhatTheContractSaysAndLeaveTheVmRunning) {
   ASSERT_NE(handler.ref(), nullptr);
   HostWindow window;
   window.proc = componentProc;
-  jobject canvas = newCanvas(env);
+  const bool hooked = route == Route::kAwtKeyEvents;
+  jobject component = hooked ? shownComponent(env) : componentRefusingTheHook(env);
+  giveWindow(env, component, &window);
   const int listeners = toolkitListeners(env);
-  unregisteredFromHandler = &window;
-  registerHostWindow(env, window, canvas, handler.ref());
+  // Global: the handler's native call runs in a frame of its own.
+  unregisteredFromHandler = env->NewGlobalRef(component);
+  registerKeyEventHandler(env, component, handler.ref());
 
   const UINT messages[] = {WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP};
   for (UINT message : messages) {
     if (route == Route::kWindowMessages) {
-      sendMessage(window, message, kVkA, kScanA);
+      hostWin32::sendMessage(&window, message, kVkA, kScanA);
     } else {
-      dispatchKeyMessage(env, canvas, message, kVkA, kScanA);
+      dispatchKeyMessage(env, component, message, kVkA, kScanA);
     }
     ASSERT_FALSE(env->ExceptionCheck()) << "an exception was left pending";
   }
@@ -92,12 +94,12 @@ TEST_P(BadHandlers, GetWhatTheContractSaysAndLeaveTheVmRunning) {
     EXPECT_EQ(window.defaultCalls, c.staysRegistered ? 0 : 3);
   }
   EXPECT_EQ(window.proc == keyWindowProc, c.staysRegistered);
-  EXPECT_EQ(toolkitListeners(env), listeners + (c.staysRegistered ? 1 : 0));
+  EXPECT_EQ(toolkitListeners(env), listeners + (hooked && c.staysRegistered ? 1 : 0));
 
-  unregisterHostWindow(env, window);
+  unregisterKeyEventHandler(env, component);
   EXPECT_EQ(window.proc, componentProc);
   EXPECT_EQ(toolkitListeners(env), listeners);
-  env->DeleteLocalRef(canvas);
+  env->DeleteLocalRef(component);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,11 @@
 // Registrations come and go on one thread while key events reach the same
 // components on others: the subclassed windows' messages on their window
-// thread, the AWT's key events on another thread, or both at once. Each
-// registration has a handler of its own, told right after its unregistration
-// returned; it must get no call from then on. At the end nothing may be left
-// behind: no handler reference, no toolkit listener, no subclass.
+// thread (components that refuse the hook), the AWT's key events on another
+// thread (components with the hook), or both at once (one component of
+// each kind, each getting both). Each registration has a handler of its
+// own, told right after its unregistration returned; it must get no call
+// from then on. At the end nothing may be left behind: no handler
+// reference, no toolkit listener, no subclass.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,12 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "host_registration.h"
 #include "key_event_support.h"
 #include "saved_vm_test.h"
+#include "test_components.h"
 #include "vm_figures.h"
-#include "win32/keystroke_filter.h"
-#include "win32/state_block.h"
 
 namespace {
 
@@ -54,14 +54,14 @@ struct Dispatchers {
 
 void PrintTo(const Dispatchers& dispatchers, std::ostream* out) { *out << dispatchers.name; }
 
-class WindowsConcurrency : public SavedVmTest, public ::testing::WithParamInterface<Dispatchers> {
- protected:
-  void TearDown() override {
-    stateBlock.windowMessages = {};
-    stateBlock.awtEvents = {};
-    SavedVmTest::TearDown();
-  }
-};
+class WindowsConcurrency : public SavedVmTest, public ::testing::WithParamInterface<Dispatchers> {};
+
+// The component of the i-th window: one that refuses the hook where the
+// window's messages are dispatched (the first of two when both are).
+jobject newComponentFor(JNIEnv* env, const Dispatchers& dispatchers, int i) {
+  const bool windowLevel = dispatchers.windowMessages && (!dispatchers.awtKeyEvents || i == 0);
+  return windowLevel ? componentRefusingTheHook(env) : shownComponent(env);
+}
 
 // A thread attached to the VM for its whole life, as a Java thread is.
 void runAttached(const std::function<void()>& body) {
@@ -81,17 +81,18 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
   jobjectArray events[kComponents];
   for (int i = 0; i < kComponents; ++i) {
     windows[i].proc = componentProc;
-    jobject canvas = newCanvas(env);
-    components[i] = env->NewGlobalRef(canvas);
-    env->DeleteLocalRef(canvas);
+    jobject component = newComponentFor(env, dispatchers, i);
+    components[i] = env->NewGlobalRef(component);
+    env->DeleteLocalRef(component);
+    giveWindow(env, components[i], &windows[i]);
     events[i] = keyEventsOfCycle(env, components[i]);
   }
   // A first registration brings in what the library keeps for good: the
   // hook's class.
   {
     CountingHandler first;
-    registerHostWindow(env, windows[0], components[0], first.ref());
-    unregisterHostWindow(env, windows[0]);
+    registerKeyEventHandler(env, components[0], first.ref());
+    unregisterKeyEventHandler(env, components[0]);
   }
   const int listenersBefore = toolkitListeners(env);
   const VmFigures before = takeVmFigures();
@@ -106,9 +107,9 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
         while (!stop) {
           for (HostWindow& window : windows) {
             for (const KeyMessageStep& step : keyCycle().steps) {
-              sendMessage(window, step.message, step.vk, step.lParam);
+              hostWin32::sendMessage(&window, step.message, step.vk, step.lParam);
             }
-            sendMessage(window, kProbeMessage, 0, 0);
+            hostWin32::sendMessage(&window, kProbeMessage, 0, 0);
             ++probesSent;
           }
           ++rounds;
@@ -151,10 +152,10 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
         std::vector<std::unique_ptr<CountingHandler>> handlers;
         for (int i = 0; i < kComponents; ++i) {
           handlers.push_back(std::make_unique<CountingHandler>(kSpinsPerCall));
-          registerHostWindow(registrationEnv, windows[i], components[i], handlers.back()->ref());
+          registerKeyEventHandler(registrationEnv, components[i], handlers.back()->ref());
           if (stacked) {
             handlers.push_back(std::make_unique<CountingHandler>(kSpinsPerCall));
-            registerHostWindow(registrationEnv, windows[i], components[i], handlers.back()->ref());
+            registerKeyEventHandler(registrationEnv, components[i], handlers.back()->ref());
           }
         }
         // Let a round or so of events in while everything is registered.
@@ -162,7 +163,7 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
         for (int spin = 0; spin < 2000 && rounds == seen; ++spin) std::this_thread::yield();
         for (int i = 0; i < kComponents; ++i) {
           for (int registration = 0; registration < (stacked ? 2 : 1); ++registration) {
-            unregisterHostWindow(registrationEnv, windows[i]);
+            unregisterKeyEventHandler(registrationEnv, components[i]);
           }
         }
         for (const auto& handler : handlers) {
@@ -189,9 +190,10 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
   EXPECT_EQ(lateCalls, 0) << "handlers were called after their unregistration returned";
   EXPECT_GE(registrations, kMinRegistrations);
   EXPECT_GT(delivered, 0) << "no event was ever reported";
-  for (HostWindow& window : windows) EXPECT_EQ(window.proc, componentProc);
+  for (HostWindow& window : windows) EXPECT_EQ(hostWin32::currentProcedure(&window), componentProc);
   EXPECT_EQ(componentProbes.load(), probesSent.load()) << "other messages must always pass";
   EXPECT_EQ(toolkitListeners(env), listenersBefore);
+  hostWin32::forgetComponentWindows(env);
   for (int i = 0; i < kComponents; ++i) {
     env->DeleteGlobalRef(events[i]);
     env->DeleteGlobalRef(components[i]);

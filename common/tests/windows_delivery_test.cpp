@@ -1,17 +1,70 @@
 // Delivery the Windows way: the window thread attaches itself to the VM saved
-// at registration. Runs on the host against the JDK's VM.
+// at registration. Runs on the host against the JDK's VM, to a registration
+// on the window-level path (a component that refuses the hook).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
 #include <ostream>
 #include <string>
 
-#include "win32/saved_vm_delivery.h"
+#include "common/key_delivery.h"
 #include "saved_vm_test.h"
+#include "test_components.h"
 #include "win32/state_block.h"
+#include "win32/tests/filter_sequences.h"
 
 namespace {
 
-using WindowsDeliveryTest = SavedVmTest;
+LRESULT CALLBACK ownProc(HWND window, UINT, WPARAM, LPARAM) {
+  ++window->defaultCalls;
+  return 0;
+}
+
+// Registrations of the handlers given, each for a component with a window of
+// its own; unregistered at the end.
+class WindowsDeliveryTest : public SavedVmTest {
+ protected:
+  void TearDown() override {
+    for (jobject component : components_) {
+      unregisterKeyEventHandler(mainThreadEnv(), component);
+      mainThreadEnv()->DeleteGlobalRef(component);
+    }
+    SavedVmTest::TearDown();
+  }
+
+  // The registration's window.
+  HostWindow& registerFor(const TestHandler& handler) {
+    JNIEnv* env = mainThreadEnv();
+    windows_.emplace_back();
+    HostWindow& window = windows_.back();
+    window.proc = ownProc;
+    jobject local = componentRefusingTheHook(env);
+    components_.push_back(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    giveWindow(env, components_.back(), &window);
+    registerKeyEventHandler(env, components_.back(), handler.ref());
+    return window;
+  }
+
+  static RegistrationId registrationOf(HostWindow& window) {
+    return registrationOfWindow(
+               static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(&window)))
+        .id;
+  }
+
+ private:
+  std::deque<HostWindow> windows_;
+  std::vector<jobject> components_;
+};
+
+// Deliveries as the window thread makes them: attached to the saved VM.
+void deliverKeyPressed(RegistrationId registration, KeyCode code) {
+  deliverKey(attachToSavedVm(), registration, true, code);
+}
+void deliverKeyReleased(RegistrationId registration, KeyCode code) {
+  deliverKey(attachToSavedVm(), registration, false, code);
+}
 
 enum class EventThread { kMain, kFreshNative };
 
@@ -24,10 +77,11 @@ class CodeDeliveryTest : public WindowsDeliveryTest,
 
 TEST_P(CodeDeliveryTest, CodesArriveUnchangedAndThreadStaysAttached) {
   TestHandler handler("RecordingHandler");
-  auto deliverAll = [&handler] {
+  const RegistrationId registration = registrationOf(registerFor(handler));
+  auto deliverAll = [&registration] {
     for (KeyCode code : {29, 101, 240, 255, 1, 0, -1, 32767, -32768}) {
-      deliverKeyPressed(handler.ref(), code);
-      deliverKeyReleased(handler.ref(), code);
+      deliverKeyPressed(registration, code);
+      deliverKeyReleased(registration, code);
     }
     EXPECT_TRUE(isAttached()) << "delivery must leave the event thread attached";
   };
@@ -55,13 +109,16 @@ class MissingPressMethodTest : public WindowsDeliveryTest,
 TEST_P(MissingPressMethodTest, ReceivesOnlyReleasesAndLaterEventsStillArrive) {
   TestHandler partial(GetParam());
   TestHandler recording("RecordingHandler");
+  const RegistrationId partialRegistration = registrationOf(registerFor(partial));
+  const RegistrationId recordingRegistration = registrationOf(registerFor(recording));
   JNIEnv* env = mainThreadEnv();
-  // Interleaved with a complete handler: each event looks its own class up.
+  // Interleaved with a complete handler: each registration knows its own
+  // handler's methods.
   for (KeyCode code : {16, 17, 18}) {
-    deliverKeyPressed(partial.ref(), code);
+    deliverKeyPressed(partialRegistration, code);
     EXPECT_FALSE(env->ExceptionCheck()) << "the failed lookup left an exception pending";
-    deliverKeyPressed(recording.ref(), code);
-    deliverKeyReleased(partial.ref(), code);
+    deliverKeyPressed(recordingRegistration, code);
+    deliverKeyReleased(partialRegistration, code);
   }
   EXPECT_EQ(partial.takeEvents(), "R16 R17 R18");
   EXPECT_EQ(recording.takeEvents(), "P16 P17 P18");
@@ -75,11 +132,12 @@ INSTANTIATE_TEST_SUITE_P(HandlerClasses, MissingPressMethodTest,
 
 TEST_F(WindowsDeliveryTest, HandlerThatThrowsStillGetsTheNextEvents) {
   TestHandler throwing("ThrowingHandler");
+  const RegistrationId registration = registrationOf(registerFor(throwing));
   JNIEnv* env = mainThreadEnv();
   for (KeyCode code : {30, 31}) {
-    deliverKeyPressed(throwing.ref(), code);
+    deliverKeyPressed(registration, code);
     EXPECT_FALSE(env->ExceptionCheck()) << "the handler's exception was left pending";
-    deliverKeyReleased(throwing.ref(), code);
+    deliverKeyReleased(registration, code);
   }
   EXPECT_EQ(throwing.takeEvents(), "P30 R30 P31 R31");
 }
@@ -122,7 +180,6 @@ jint JNICALL fakeAttachAsDaemon(JavaVM*, void**, void*) {
 
 struct FakeVmCase {
   const char* name;
-  bool nullHandler;
   bool vmSaved;
   jint attachResult;
   bool yieldsEnv;
@@ -131,9 +188,10 @@ struct FakeVmCase {
 
 void PrintTo(const FakeVmCase& c, std::ostream* out) { *out << c.name; }
 
-class FakeVmTest : public ::testing::TestWithParam<FakeVmCase> {
+class FakeVmTest : public WindowsDeliveryTest, public ::testing::WithParamInterface<FakeVmCase> {
  protected:
   void SetUp() override {
+    WindowsDeliveryTest::SetUp();
     fake_.functions.DestroyJavaVM = fakeOther;
     fake_.functions.AttachCurrentThread = fakeAttach;
     fake_.functions.DetachCurrentThread = fakeOther;
@@ -142,36 +200,41 @@ class FakeVmTest : public ::testing::TestWithParam<FakeVmCase> {
     fakeVm = &fake_;
   }
   void TearDown() override {
-    stateBlock.savedVm = nullptr;
     fakeVm = nullptr;
+    WindowsDeliveryTest::TearDown();
   }
   FakeVm fake_;
 };
 
+// The window thread of a registration finds a VM that gives it no usable
+// environment: it stops before using any, and calls nothing but attach.
 TEST_P(FakeVmTest, DeliveryStopsBeforeUsingAnyEnvironment) {
   const FakeVmCase& c = GetParam();
+  TestHandler handler("RecordingHandler");
+  HostWindow& window = registerFor(handler);
   fake_.attachResult = c.attachResult;
   fake_.yieldsEnv = c.yieldsEnv;
-  stateBlock.savedVm = c.vmSaved ? &fake_.vm : nullptr;
-  static char notAJavaObject;
-  HandlerRef handler = c.nullHandler ? nullptr : reinterpret_cast<HandlerRef>(&notAJavaObject);
+  saveVm(c.vmSaved ? &fake_.vm : nullptr);
 
-  deliverKeyPressed(handler, 29);
-  deliverKeyReleased(handler, 29);
+  runOnNativeThread([&window] {
+    hostWin32::sendMessage(&window, WM_KEYDOWN, 'A', keyLParam(0x1E, false));
+    hostWin32::sendMessage(&window, WM_KEYUP, 'A', keyLParam(0x1E, false));
+  });
+  saveVm(testVm());
 
   EXPECT_EQ(fake_.attaches, c.expectedAttaches);
   EXPECT_EQ(fake_.otherCalls, 0) << "only AttachCurrentThread may be called; never a detach";
   EXPECT_EQ(fake_.lastAttachArgs, nullptr);
+  EXPECT_EQ(handler.takeEvents(), "");
+  EXPECT_EQ(window.defaultCalls, 0) << "key messages are consumed all the same";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FakeVmTest,
-    ::testing::Values(FakeVmCase{"NullHandler", true, true, JNI_OK, true, 0},
-                      FakeVmCase{"AttachFails", false, true, JNI_ERR, true, 2},
-                      FakeVmCase{"AttachYieldsNoEnv", false, true, JNI_OK, false, 2},
-                      FakeVmCase{"NoVmSavedYet", false, false, JNI_OK, true, 0}),
-    [](const ::testing::TestParamInfo<FakeVmCase>& testCase) {
-      return std::string(testCase.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, FakeVmTest,
+                         ::testing::Values(FakeVmCase{"AttachFails", true, JNI_ERR, true, 2},
+                                           FakeVmCase{"AttachYieldsNoEnv", true, JNI_OK, false, 2},
+                                           FakeVmCase{"NoVmSavedYet", false, JNI_OK, true, 0}),
+                         [](const ::testing::TestParamInfo<FakeVmCase>& testCase) {
+                           return std::string(testCase.param.name);
+                         });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A million key messages through each event path of the Windows core, to a
 // real Java handler in the JDK's VM: the subclassed window's procedure on a
-// window thread of its own, which never returns to Java, and the AWT's key
-// events carrying the messages, handed to the toolkit's listeners. Whatever
+// window thread of its own, which never returns to Java (a component that
+// refuses the hook), and the AWT's key events carrying the messages, handed
+// to the toolkit's listeners (a component with the hook). Whatever
 // the library kept per message would show in the figures taken after a
 // warm-up and again at the end; they are printed for the record.
 #include <gtest/gtest.h>
@@ -10,15 +11,11 @@
 #include <cstdio>
 #include <string>
 
-#include "common/awt_key_hook.h"
-#include "common/registration_lock.h"
-#include "host_registration.h"
 #include "key_event_support.h"
 #include "saved_vm_test.h"
+#include "test_components.h"
 #include "vm_figures.h"
-#include "win32/keystroke_filter.h"
-#include "win32/state_block.h"
-#include "win32/window_table.h"
+#include "win32/subclass.h"
 
 namespace {
 
@@ -51,13 +48,6 @@ void expectNothingGrew(const VmFigures& before, const VmFigures& after) {
 
 class WindowsLoad : public SavedVmTest {
  protected:
-  void TearDown() override {
-    for (WindowEntry& entry : stateBlock.windowTable) entry = {};
-    stateBlock.windowMessages = {};
-    stateBlock.awtEvents = {};
-    SavedVmTest::TearDown();
-  }
-
   static void expectCounted(const CountingHandler& handler, long cycles) {
     const KeyCycle& cycle = keyCycle();
     EXPECT_EQ(handler.presses(), cycles * cycle.presses);
@@ -83,14 +73,15 @@ TEST_F(WindowsLoad, AMillionWindowMessagesKeepNothing) {
   CountingHandler handler;
   HostWindow window;
   window.proc = componentProc;
-  jobject canvas = newCanvas(env);
-  registerHostWindow(env, window, canvas, handler.ref());
+  jobject component = componentRefusingTheHook(env);
+  giveWindow(env, component, &window);
+  registerKeyEventHandler(env, component, handler.ref());
   ASSERT_EQ(window.proc, keyWindowProc);
 
   auto send = [&window, &cycle](long count) {
     for (long i = 0; i < count; ++i) {
       for (const KeyMessageStep& step : cycle.steps) {
-        if (sendMessage(window, step.message, step.vk, step.lParam) != 0) {
+        if (hostWin32::sendMessage(&window, step.message, step.vk, step.lParam) != 0) {
           ADD_FAILURE() << "a key message was not consumed";
           return;
         }
@@ -115,9 +106,9 @@ TEST_F(WindowsLoad, AMillionWindowMessagesKeepNothing) {
   expectCounted(handler, warmUpCycles + cycles);
   EXPECT_EQ(window.defaultCalls, 0) << "key messages reached the component's own procedure";
   expectNothingGrew(before, after);
-  unregisterHostWindow(env, window);
+  unregisterKeyEventHandler(env, component);
   EXPECT_EQ(window.proc, componentProc);
-  env->DeleteLocalRef(canvas);
+  env->DeleteLocalRef(component);
 }
 
 TEST_F(WindowsLoad, AMillionAwtKeyEventsKeepNothing) {
@@ -129,12 +120,13 @@ TEST_F(WindowsLoad, AMillionAwtKeyEventsKeepNothing) {
   CountingHandler handler;
   HostWindow window;
   window.proc = componentProc;
-  jobject canvas = newCanvas(env);
+  jobject component = shownComponent(env);
+  giveWindow(env, component, &window);
   // Today's runtimes: the key messages come inside the AWT's key events; the
   // window itself receives none.
-  registerHostWindow(env, window, canvas, handler.ref());
+  registerKeyEventHandler(env, component, handler.ref());
   ASSERT_EQ(toolkitListeners(env), listenersBefore + 1);
-  jobjectArray events = keyEventsOfCycle(env, canvas);
+  jobjectArray events = keyEventsOfCycle(env, component);
 
   dispatchRounds(env, events, static_cast<int>(warmUpCycles));
   const VmFigures before = takeVmFigures();
@@ -147,9 +139,9 @@ TEST_F(WindowsLoad, AMillionAwtKeyEventsKeepNothing) {
   expectCounted(handler, warmUpCycles + cycles);
   expectNothingGrew(before, after);
   env->DeleteGlobalRef(events);
-  unregisterHostWindow(env, window);
+  unregisterKeyEventHandler(env, component);
   EXPECT_EQ(toolkitListeners(env), listenersBefore);
-  env->DeleteLocalRef(canvas);
+  env->DeleteLocalRef(component);
 }
 
 }  // namespace
