@@ -77,7 +77,7 @@ public final class AwtDispatchBench {
     }
     // Posted key events go to the focus owner.
     require(focusOwner() == canvas, "the canvas has the keyboard focus");
-    System.load(System.getProperty("java.home") + "/lib/libjawt.so");
+    // The library finds the runtime's libjawt.so beside its libawt.so itself.
     System.load(System.getProperty("strokelink.library"));
 
     check();

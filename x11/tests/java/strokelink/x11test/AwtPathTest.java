@@ -93,7 +93,7 @@ public final class AwtPathTest {
 
     EventQueue.invokeAndWait(AwtPathTest::showCanvasFrame);
     waitUntilShowing(canvas);
-    System.load(System.getProperty("java.home") + "/lib/libjawt.so");
+    // The library finds the runtime's libjawt.so beside its libawt.so itself.
     System.load(System.getProperty("strokelink.library"));
 
     Checks checks = new Checks();

@@ -54,7 +54,7 @@ public final class AwtStressTest {
       Thread.sleep(20);
     }
     expect("the canvas is showing", canvas.isShowing());
-    System.load(System.getProperty("java.home") + "/lib/libjawt.so");
+    // The library finds the runtime's libjawt.so beside its libawt.so itself.
     System.load(System.getProperty("strokelink.library"));
 
     Checks checks = new Checks();

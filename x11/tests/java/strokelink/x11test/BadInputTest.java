@@ -70,7 +70,7 @@ public final class BadInputTest {
       Thread.sleep(20);
     }
     expect("the canvas is showing", canvas.isShowing());
-    System.load(System.getProperty("java.home") + "/lib/libjawt.so");
+    // The library finds the runtime's libjawt.so beside its libawt.so itself.
     String library = System.getProperty("strokelink.library");
     System.load(library);
     System.load(System.getProperty("strokelink.testSupport"));
@@ -87,7 +87,6 @@ public final class BadInputTest {
     checks.add("unregisteringTwice", BadInputTest::unregisteringTwice);
     checks.add("hundredAndOneComponents", BadInputTest::hundredAndOneComponents);
     checks.add("handlers", BadInputTest::handlers);
-    // Last: it leaves a registration behind for good.
     checks.add("disposedWhileRegistered", BadInputTest::disposedWhileRegistered);
     boolean passed = checks.run(args);
     EventQueue.invokeAndWait(frame::dispose);
@@ -110,6 +109,7 @@ public final class BadInputTest {
     int listeners = toolkitListeners();
     NativeLibrary.registerKeyEventHandler(canvas, null);
     expectEquals("toolkit listeners after a null handler", listeners, toolkitListeners());
+    expectEquals("registrations of the canvas after a null handler", 0, registrations(canvas));
     // Nothing was registered: one registration and one unregistration leave
     // the canvas as it was.
     RecordingHandler handler = new RecordingHandler();
@@ -137,6 +137,8 @@ public final class BadInputTest {
       WeakReference<Object> handler = registerNewLoosely(notAComponent[1]);
       expect(what + ": the handler is not kept", collected(handler));
       expectEquals(what + ": toolkit listeners", listeners, toolkitListeners());
+      // Nothing kept either: all 100 slots are still free.
+      expectTableFree(what);
       LooseNativeLibrary.unregisterKeyEventHandler(notAComponent[1], null);
       LooseNativeLibrary.registerKeyEventHandler(canvas, notAComponent[1]);
       // As the handler: an object without the handler's methods, registered
@@ -157,14 +159,18 @@ public final class BadInputTest {
     return new WeakReference<>(handler);
   }
 
-  /** Components whose native window does not exist. */
+  /**
+   * Components whose native window does not exist: each is registered, keeps
+   * its handler as a listener would be kept, and reports once it is shown.
+   */
   private static void withoutNativeWindow() throws Exception {
     List<Object[]> cases = new ArrayList<>();
-    cases.add(new Object[] {"a canvas in no container", new Canvas()});
     Frame unshown = new Frame("never shown");
+    cases.add(new Object[] {"a canvas in no container", new Canvas(), unshown});
+    Frame unshownHolder = new Frame("never shown, holding it");
     Canvas inUnshown = new Canvas();
-    unshown.add(inUnshown);
-    cases.add(new Object[] {"a canvas of a frame never shown", inUnshown});
+    unshownHolder.add(inUnshown);
+    cases.add(new Object[] {"a canvas of a frame never shown", inUnshown, unshownHolder});
     Frame disposed = new Frame("disposed");
     Canvas inDisposed = new Canvas();
     EventQueue.invokeAndWait(() -> {
@@ -173,30 +179,53 @@ public final class BadInputTest {
       disposed.setVisible(true);
     });
     EventQueue.invokeAndWait(disposed::dispose);
-    cases.add(new Object[] {"a canvas of a disposed frame", inDisposed});
+    cases.add(new Object[] {"a canvas of a disposed frame", inDisposed, disposed});
     for (Object[] c : cases) {
       String what = (String) c[0];
-      Component component = (Component) c[1];
+      Canvas component = (Canvas) c[1];
+      Frame holder = (Frame) c[2];
       expect(what + " is not displayable", !component.isDisplayable());
       int listeners = toolkitListeners();
-      expect(what + ": the handler is not kept",
-          collected(registerNew(component, RecordingHandler::new)));
+      RecordingHandler[] handler = {new RecordingHandler()};
+      WeakReference<Object> registered = new WeakReference<>(handler[0]);
+      NativeLibrary.registerKeyEventHandler(component, handler[0]);
+      expectEquals(what + ": registrations", 1, registrations(component));
       expectEquals(what + ": toolkit listeners", listeners, toolkitListeners());
-      NativeLibrary.unregisterKeyEventHandler(component, null);
+      expect(what + ": the handler is kept", !collected(registered));
+      try {
+        EventQueue.invokeAndWait(() -> {
+          if (component.getParent() == null) {
+            holder.add(component);
+          }
+          component.setSize(200, 100);
+          holder.pack();
+          holder.setLocation(300, 0);
+          holder.setVisible(true);
+        });
+        expectEquals(what + ": reported once shown", "P30 R30 P30 R30",
+            typeOn(component, handler[0]::takeEvents));
+      } finally {
+        NativeLibrary.unregisterKeyEventHandler(component, null);
+        EventQueue.invokeAndWait(holder::dispose);
+      }
+      expectEquals(what + ": registrations after unregistration", 0, registrations(component));
+      handler[0] = null;
+      expect(what + ": unregistration releases the handler", collected(registered));
     }
     expectAwtWorks();
   }
 
   /**
-   * A component disposed while registered: its window is gone, so the
-   * unregistration finds no registration to undo. The registration stays,
-   * with its handler, for the life of the process; it reports nothing, since
-   * nothing reaches a window that is gone.
+   * A component disposed while registered: the unregistration that follows
+   * ends its registration, and its handler is let go. Shown again (in a new
+   * frame: a disposed frame shown again makes the AWT itself meet X errors
+   * at times), it reports nothing.
    */
   private static void disposedWhileRegistered() throws Exception {
     Frame other = new Frame("disposed while registered");
     Canvas inOther = new Canvas();
     EventQueue.invokeAndWait(() -> {
+      inOther.setSize(200, 100);
       other.add(inOther);
       other.pack();
       other.setLocation(300, 0);
@@ -207,14 +236,27 @@ public final class BadInputTest {
     WeakReference<Object> registered = new WeakReference<>(handler[0]);
     NativeLibrary.registerKeyEventHandler(inOther, handler[0]);
     expectEquals("toolkit listeners, registered", listeners + 1, toolkitListeners());
+    expectEquals("reported while shown", "P30 R30 P30 R30",
+        typeOn(inOther, handler[0]::takeEvents));
     EventQueue.invokeAndWait(other::dispose);
+    expectEquals("toolkit listeners, disposed", listeners, toolkitListeners());
     NativeLibrary.unregisterKeyEventHandler(inOther, null);
-    expectEquals("toolkit listeners after the unregistration", listeners + 1,
-        toolkitListeners());
-    String reported = handler[0].takeEvents();
+    expectEquals("registrations after the unregistration", 0, registrations(inOther));
+    Frame again = new Frame("shown again");
+    try {
+      EventQueue.invokeAndWait(() -> {
+        again.add(inOther);
+        again.pack();
+        again.setLocation(300, 0);
+        again.setVisible(true);
+      });
+      expectEquals("reported once shown again", "", typeOn(inOther, handler[0]::takeEvents));
+      expectEquals("toolkit listeners, shown again", listeners, toolkitListeners());
+    } finally {
+      EventQueue.invokeAndWait(again::dispose);
+    }
     handler[0] = null;
-    expect("the handler stays held", !collected(registered));
-    expectEquals("reported to it", "", reported);
+    expect("the handler is released", collected(registered));
     expectAwtWorks();
   }
 
@@ -249,7 +291,7 @@ public final class BadInputTest {
   /**
    * 101 components, each with a handler of its own: the table holds 100, the
    * 101st registration does nothing. The canvases belong to a frame that is
-   * packed but never shown: registration needs their native windows only.
+   * packed but never shown; one toolkit listener serves them all.
    */
   private static void hundredAndOneComponents() throws Exception {
     Frame tableFrame = new Frame("strokelink table");
@@ -268,17 +310,19 @@ public final class BadInputTest {
     try {
       for (int i = 0; i < TABLE_SIZE; i++) {
         handlers.add(registerNew(components[i], RecordingHandler::new));
+        expectEquals("registrations of component " + i, 1, registrations(components[i]));
       }
-      expectEquals("toolkit listeners with 100", listeners + TABLE_SIZE, toolkitListeners());
+      expectEquals("toolkit listeners with 100", listeners + 1, toolkitListeners());
       expect("the 101st handler is not kept",
           collected(registerNew(components[TABLE_SIZE], RecordingHandler::new)));
-      expectEquals("toolkit listeners after the 101st", listeners + TABLE_SIZE,
-          toolkitListeners());
+      expectEquals("registrations of the 101st", 0, registrations(components[TABLE_SIZE]));
+      expectEquals("toolkit listeners after the 101st", listeners + 1, toolkitListeners());
       expect("the 100 handlers are kept", !collected(handlers.get(TABLE_SIZE - 1)));
       // Room again for one.
       NativeLibrary.unregisterKeyEventHandler(components[0], null);
       handlers.set(0, registerNew(components[TABLE_SIZE], RecordingHandler::new));
       expect("a registration after one unregistration is kept", !collected(handlers.get(0)));
+      expectEquals("registrations of the 101st, then", 1, registrations(components[TABLE_SIZE]));
     } finally {
       for (Canvas component : components) {
         NativeLibrary.unregisterKeyEventHandler(component, null);
@@ -431,6 +475,24 @@ public final class BadInputTest {
     return Toolkit.getDefaultToolkit().getAWTEventListeners().length;
   }
 
+  /** A registration is the library's hierarchy listener on its component. */
+  private static int registrations(Component component) {
+    return component.getHierarchyListeners().length;
+  }
+
+  /** All 100 registrations can still be made (on a component never shown), and are undone. */
+  private static void expectTableFree(String what) throws Exception {
+    Canvas probe = new Canvas();
+    for (int i = 0; i < TABLE_SIZE; i++) {
+      NativeLibrary.registerKeyEventHandler(probe, new RecordingHandler());
+    }
+    int made = registrations(probe);
+    for (int i = 0; i < TABLE_SIZE; i++) {
+      NativeLibrary.unregisterKeyEventHandler(probe, null);
+    }
+    expectEquals(what + ": free slots", TABLE_SIZE, made);
+  }
+
   /** The AWT still dispatches events and its lock is free: a resize goes through. */
   private static void expectAwtWorks() throws Exception {
     CountDownLatch resized = new CountDownLatch(1);
@@ -450,7 +512,26 @@ public final class BadInputTest {
    * the key listener).
    */
   private static String typeOnCanvas(Supplier<String> reported) throws Exception {
-    focusCanvas();
+    return typeOn(canvas, reported);
+  }
+
+  /** As typeOnCanvas, on any component; the key listener counts its keys meanwhile. */
+  private static String typeOn(Component target, Supplier<String> reported) throws Exception {
+    if (target != canvas) {
+      target.addKeyListener(keyListener);
+    }
+    try {
+      return typeWithFocusOn(target, reported);
+    } finally {
+      if (target != canvas) {
+        target.removeKeyListener(keyListener);
+      }
+    }
+  }
+
+  private static String typeWithFocusOn(Component target, Supplier<String> reported)
+      throws Exception {
+    focus(target);
     reported.get();
     int before = keyListener.count();
     Process tool = new ProcessBuilder(System.getProperty("strokelink.xkbType"), "AC01", "AC01")
@@ -466,7 +547,7 @@ public final class BadInputTest {
   }
 
   /** XToolkit, without a window manager, activates a shown frame by itself, later. */
-  private static void focusCanvas() throws Exception {
+  private static void focus(Component target) throws Exception {
     CountDownLatch gained = new CountDownLatch(1);
     FocusAdapter listener = new FocusAdapter() {
       @Override
@@ -474,21 +555,21 @@ public final class BadInputTest {
         gained.countDown();
       }
     };
-    canvas.addFocusListener(listener);
+    target.addFocusListener(listener);
     try {
       long deadline = System.currentTimeMillis() + WAIT_MS;
       do {
         EventQueue.invokeAndWait(() -> {
-          if (canvas.isFocusOwner()) {
+          if (target.isFocusOwner()) {
             gained.countDown();
           } else {
-            canvas.requestFocus();
+            target.requestFocus();
           }
         });
       } while (!gained.await(500, TimeUnit.MILLISECONDS) && System.currentTimeMillis() < deadline);
-      expect("the canvas has the focus", gained.getCount() == 0);
+      expect("the target has the focus", gained.getCount() == 0);
     } finally {
-      canvas.removeFocusListener(listener);
+      target.removeFocusListener(listener);
     }
   }
 

@@ -16,7 +16,7 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
 public final class NullArgumentTest {
   public static void main(String[] args) throws Exception {
     Canvas component = new Canvas(); // loads AWT's native library
-    System.load(System.getProperty("java.home") + "/lib/libjawt.so");
+    // The library finds the runtime's libjawt.so beside its libawt.so itself.
     System.load(System.getProperty("strokelink.library"));
 
     WeakReference<Object> handler = registerWithNullComponent();

@@ -28,11 +28,13 @@ public final class RealAwtTest {
   public static void main(String[] args) throws Exception {
     EventQueue.invokeAndWait(RealAwtTest::show);
     waitUntilShowing();
-    System.load(System.getProperty("java.home") + "/lib/libjawt.so");
+    expect("libjawt is not in the process before the library", !mapped(runtimeJawtPath()));
+    // The library finds the runtime's libjawt.so beside its libawt.so itself.
     System.load(System.getProperty("strokelink.library"));
 
     Checks checks = new Checks();
     checks.add("noXtInProcess", RealAwtTest::noXtInProcess);
+    checks.add("jawtOfTheRuntime", RealAwtTest::jawtOfTheRuntime);
     checks.add("registrationKeepsNothing", RealAwtTest::registrationKeepsNothing);
     checks.add("registrationFromEventThread", RealAwtTest::registrationFromEventThread);
     checks.add("awtStillResponds", RealAwtTest::awtStillResponds);
@@ -59,10 +61,25 @@ public final class RealAwtTest {
 
   // What this test is about: an AWT without Xt in the process.
   private static void noXtInProcess() throws Exception {
-    boolean xtMapped = Files.readAllLines(Paths.get("/proc/self/maps"))
-                           .stream()
-                           .anyMatch(line -> line.contains("libXt.so"));
-    expect("libXt is not in the process", !xtMapped);
+    expect("libXt is not in the process", !mapped("libXt.so"));
+  }
+
+  // The library names no JDK library as needed: at its first registration
+  // it takes the AWT native interface from beside the runtime's libawt.so.
+  private static void jawtOfTheRuntime() throws Exception {
+    NativeLibrary.registerKeyEventHandler(canvas, new RecordingHandler());
+    NativeLibrary.unregisterKeyEventHandler(canvas, null);
+    expect("the runtime's libjawt.so is in the process", mapped(runtimeJawtPath()));
+  }
+
+  private static String runtimeJawtPath() throws Exception {
+    return Paths.get(System.getProperty("java.home"), "lib", "libjawt.so").toRealPath().toString();
+  }
+
+  private static boolean mapped(String file) throws Exception {
+    return Files.readAllLines(Paths.get("/proc/self/maps"))
+        .stream()
+        .anyMatch(line -> line.endsWith(file) || line.contains(file + " "));
   }
 
   private static void registrationKeepsNothing() throws Exception {
