@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/key_delivery.h"
+#include "common/registration.h"
 #include "recording_java_vm.h"
+#include "win32/host/host_window_lookup.h"
 #include "win32/keystroke_filter.h"
 #include "win32/state_block.h"
-#include "win32/window_table.h"
+#include "win32/subclass.h"
 
 namespace fuzz_windows {
 namespace {
@@ -20,6 +23,7 @@ constexpr const char* kLayoutNames[fuzz_input::kLayoutCount] = {"00000409", "000
                                                                 nullptr};
 
 HostWindow windows[kWindowCount];
+static_assert(kWindowCount == recording_java::kComponentCount, "a component per window");
 
 // What the components' own procedure was last given.
 struct ComponentCall {
@@ -66,11 +70,26 @@ jobject handlerOfChoice(int choice) {
              : nullptr;
 }
 
-// The handler that the window's notifications must go to: its first entry's.
-jobject expectedHandler(HostWindow& window) {
-  WindowTableLock lock;
-  return getHandlerForWindow(&window);
+NativeWindowId idOf(HostWindow& window) {
+  return static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(&window));
 }
+
+// The handler that the window's notifications must go to, its first
+// registration's (null: none), and whether the window reports its keys.
+struct Expected {
+  jobject handler;
+  bool keysFromWindow;
+  RegistrationId registration;
+};
+
+Expected expectedFor(HostWindow& window) {
+  const WindowRegistration hooked = registrationOfWindow(idOf(window));
+  if (hooked.id.serial == 0) return {nullptr, false, hooked.id};
+  TableGuard guard;
+  return {registrationAt(hooked.id.slot).handler, hooked.keysFromWindow, hooked.id};
+}
+
+bool isFocusLoss(UINT message) { return message == WM_KILLFOCUS; }
 
 // Every notification of one message goes to the window's handler (a
 // held-back Ctrl press included: it goes out with the next key message, to
@@ -98,7 +117,7 @@ void checkNotifications(fuzz_input::WindowIndex window, UINT message, jobject ha
   for (int i = 0; i < count; ++i) {
     const recording_java::Call& call = recording_java::call(i);
     if (handler == nullptr) fail("a notification for a window without a handler", window, message);
-    if (recording_java::handler(call.handler) != handler) {
+    if (static_cast<int>(call.handler) != recording_java::handlerIdOf(handler)) {
       fail("a notification to another window's handler", window, message);
     }
     if (call.code < 0 || call.code > 255) fail("a code outside 0..255", window, message);
@@ -107,21 +126,47 @@ void checkNotifications(fuzz_input::WindowIndex window, UINT message, jobject ha
   if (recording_java::liveLocalReferences() != 0) fail("local references left", window, message);
 }
 
+// Unregisters whatever the previous input left registered.
+void unregisterAll(JNIEnv* env) {
+  for (int i = 0; i < kWindowCount; ++i) {
+    while (firstSlotOfComponent(env, recording_java::component(i)) >= 0) {
+      unregisterComponent(env, recording_java::component(i));
+    }
+  }
+}
+
+void giveComponentsTheirWindows(JNIEnv* env) {
+  for (int i = 0; i < kWindowCount; ++i) {
+    hostWin32::setComponentWindow(env, recording_java::component(i), &windows[i]);
+  }
+}
+
 }  // namespace
 
 void reset() {
+  JNIEnv* env = recording_java::env();
+  static const bool componentsHaveWindows = (giveComponentsTheirWindows(env), true);
+  (void)componentsHaveWindows;
+  unregisterAll(env);
+  // Nothing but the stand-in's weak references to the components is left.
+  if (recording_java::liveGlobalReferences() != kWindowCount) {
+    fail("references left behind by the registrations", fuzz_input::kWindowA, 0);
+  }
   std::memset(&stateBlock, 0, sizeof stateBlock);
-  stateBlock.savedVm = recording_java::vm();
   hostWin32::setKeyboardLayoutName(kLayoutNames[fuzz_input::kUs]);
   const HandlerId own[kWindowCount] = {recording_java::kHandlerA, recording_java::kHandlerB,
                                        recording_java::kHandlerCount, recording_java::kReleaseOnly,
                                        recording_java::kThrowing};
   for (int i = 0; i < kWindowCount; ++i) {
+    const bool unicode = i != fuzz_input::kWindowB;
     windows[i] = HostWindow{};
-    windows[i].unicode = i != fuzz_input::kWindowB;
-    windows[i].proc = keyWindowProc;
-    WindowTableLock lock;
-    addWindowEntry(&windows[i], handlerOfChoice(own[i]), componentProc);
+    windows[i].unicode = unicode;
+    windows[i].proc = componentProc;
+    registerComponent(env, recording_java::component(i), handlerOfChoice(own[i]));
+    if (windows[i].proc != keyWindowProc) {
+      fail("a registration did not subclass its window", static_cast<fuzz_input::WindowIndex>(i),
+           0);
+    }
   }
 }
 
@@ -130,32 +175,18 @@ void setLayout(fuzz_input::Layout layout) {
 }
 
 void registerAgain(fuzz_input::WindowIndex window, int handlerChoice) {
-  HostWindow& host = windows[window];
-  WindowTableLock lock;
-  stateBlock.windowMessages.kanjiToggle = 0;
-  stateBlock.awtEvents.kanjiToggle = 0;
-  jobject handler = handlerOfChoice(handlerChoice);
-  if (WNDPROC original = getPreviousProcForWindow(&host)) {
-    addWindowEntry(&host, handler, original);
-  } else if (hasFreeWindowEntry()) {
-    host.proc = keyWindowProc;
-    addWindowEntry(&host, handler, componentProc);
-  }
+  registerComponent(recording_java::env(), recording_java::component(window),
+                    handlerOfChoice(handlerChoice));
 }
 
 void unregisterFirstEntry(fuzz_input::WindowIndex window) {
-  HostWindow& host = windows[window];
-  WindowTableLock lock;
-  WNDPROC original = getPreviousProcForWindow(&host);
-  if (original == nullptr) return;
-  removeWindowEntry(&host);
-  if (getPreviousProcForWindow(&host) == nullptr) host.proc = original;
+  unregisterComponent(recording_java::env(), recording_java::component(window));
 }
 
 void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM wParam,
                            LPARAM lParam) {
   HostWindow& host = windows[window];
-  jobject handler = expectedHandler(host);
+  const Expected expected = expectedFor(host);
   recording_java::clearCalls();
   componentCalls = 0;
   const int ansiCalls = host.ansiCalls;
@@ -164,15 +195,31 @@ void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM 
   // Sent to the filter's procedure even after the last unregistration: a
   // message may be on its way in while the subclass is taken away.
   const LRESULT result = keyWindowProc(&host, message, wParam, lParam);
-  if (isKeyMessage(message)) {
+  if (isKeyMessage(message) && expected.keysFromWindow) {
     if (result != 0) fail("a key message's result is not 0", window, message);
     if (componentCalls != 0 || host.ansiCalls != ansiCalls || host.unicodeCalls != unicodeCalls) {
       fail("a key message reached the previous procedure", window, message);
     }
-    checkNotifications(window, message, handler, before);
+    checkNotifications(window, message, expected.handler, before);
     return;
   }
-  if (recording_java::callCount() != 0) fail("a notification for another message", window, message);
+  if (isFocusLoss(message) && expected.keysFromWindow) {
+    // Only releases, each code once, to the window's handler.
+    for (int i = 0; i < recording_java::callCount() && i < recording_java::kMaxRecordedCalls; ++i) {
+      const recording_java::Call& call = recording_java::call(i);
+      if (call.pressed) fail("a press at a focus loss", window, message);
+      if (static_cast<int>(call.handler) != recording_java::handlerIdOf(expected.handler)) {
+        fail("a focus loss released another window's keys", window, message);
+      }
+      for (int j = 0; j < i; ++j) {
+        if (recording_java::call(j).code == call.code)
+          fail("a key released twice", window, message);
+      }
+    }
+  } else if (recording_java::callCount() != 0) {
+    fail("a notification for another message", window, message);
+  }
+  if (recording_java::exceptionPending()) fail("an exception left pending", window, message);
   if (componentCalls != 1)
     fail("another message did not reach the procedure once", window, message);
   const ComponentCall& call = lastComponentCall;
@@ -192,11 +239,15 @@ void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM 
 
 void filterAwtMessage(fuzz_input::WindowIndex window, const KeyMessage& message) {
   HostWindow& host = windows[window];
-  jobject handler = expectedHandler(host);
+  const Expected expected = expectedFor(host);
+  jobject handler = expected.handler;
   recording_java::clearCalls();
   componentCalls = 0;
   const KeyFilterState before = stateBlock.awtEvents;
-  const bool filtered = filterKeyMessage(stateBlock.awtEvents, &host, message.message,
+  // As onAwtKeyEvent puts it through: to the registration, with the layout
+  // of the window's thread.
+  const KeyTarget target{expected.registration, &host, recording_java::env()};
+  const bool filtered = filterKeyMessage(stateBlock.awtEvents, target, message.message,
                                          message.wParam, message.lParam);
   if (filtered != isKeyMessage(message.message)) {
     fail("the filter took another message, or left a key message", window, message.message);

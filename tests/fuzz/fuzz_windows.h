@@ -9,22 +9,25 @@
 
 namespace fuzz_windows {
 
-// The state every input starts from: each window registered once, for its
-// own handler (window B is an ANSI window, the others Unicode ones), both
-// keystroke streams' filter state cleared, the US layout active.
+// The state every input starts from: each window's component registered
+// once, for its own handler, through the library's registration (window B
+// is an ANSI window, the others Unicode ones), both keystroke streams'
+// filter state cleared, the US layout active. Whatever the previous input
+// registered is unregistered first, and must have left no reference behind.
 void reset();
 
 void setLayout(fuzz_input::Layout layout);
 
-// Registration as the entry points change the table and the window's
-// procedure (win32/entry_points.cpp), under the table lock.
+// The library's registration and unregistration of the window's component.
 void registerAgain(fuzz_input::WindowIndex window, int handlerChoice);
 void unregisterFirstEntry(fuzz_input::WindowIndex window);
 
 // A message on the window's own thread, through the filter's window
-// procedure. Key messages: 0 returned, nothing passed on to the component's
-// procedure. Other messages: passed on once, unchanged, in the window's own
-// character set, and the component's result returned; no notification.
+// procedure. Key messages of a window that reports its keys: 0 returned,
+// nothing passed on to the component's procedure. Other messages (and key
+// messages of a window whose registrations are gone): passed on once,
+// unchanged, in the window's own character set, and the component's result
+// returned; no notification but the releases of a focus loss.
 void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM wParam,
                            LPARAM lParam);
 
