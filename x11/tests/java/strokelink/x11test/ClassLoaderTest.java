@@ -102,11 +102,11 @@ public final class ClassLoaderTest {
     focus(first);
     type("AC01");
     expectEquals("the first loader's handler", "P30 R30", events(toFirst, 2));
-    expectEquals("the second loader's handler, for the first canvas", "", events(toSecond, 1));
+    expectEquals("the second loader's handler, for the first canvas", "", events(toSecond, 0));
     focus(second);
     type("RCTL");
     expectEquals("the second loader's handler", "P101 R101", events(toSecond, 2));
-    expectEquals("the first loader's handler, for the second canvas", "", events(toFirst, 1));
+    expectEquals("the first loader's handler, for the second canvas", "", events(toFirst, 0));
 
     // The second plugin goes: its canvas leaves the frame, and nothing holds
     // its loader any more.
@@ -127,7 +127,7 @@ public final class ClassLoaderTest {
             Component.class);
     unregister.invoke(null, first);
     type("AC01");
-    expectEquals("unregistered", "", events(toFirst, 1));
+    expectEquals("unregistered", "", events(toFirst, 0));
   }
 
   /** The library files mapped into the process now. */

@@ -101,7 +101,7 @@ public final class FocusReleaseTest {
       await("the right canvas has the focus", right::isFocusOwner);
       expectEquals("released at the focus change", "R42", events(handler, 1));
       type("-LFSH");
-      expectEquals("when Shift comes up", "", events(handler, 1));
+      expectEquals("when Shift comes up", "", events(handler, 0));
       focus(left);
       type("AC01");
       expectEquals("the next key", "P30 R30", events(handler, 2));
@@ -124,7 +124,7 @@ public final class FocusReleaseTest {
         await("the registered frame lost the focus", () -> !frame.isFocused());
         type("-AC01");
         expectEquals("a key held while another frame is activated", "P30 R30",
-            events(handler, 3));
+            events(handler, 2));
       });
     } finally {
       EventQueue.invokeAndWait(other::dispose);
@@ -139,7 +139,7 @@ public final class FocusReleaseTest {
       expectEquals("pressed", "P30", events(handler, 1));
       EventQueue.invokeAndWait(frame::dispose);
       type("-AC01");
-      expectEquals("a key held while the frame is disposed", "R30", events(handler, 2));
+      expectEquals("a key held while the frame is disposed", "R30", events(handler, 1));
       show(frame);
     });
   }

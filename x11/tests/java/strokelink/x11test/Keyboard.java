@@ -95,7 +95,8 @@ final class Keyboard {
 
   /**
    * The events the handler got once it has that many, after a grace period
-   * in which no more should come; all it got when they do not arrive.
+   * in which no more should come; all it got when they do not arrive. A
+   * count of 0 waits the grace period only: for events that should not come.
    */
   static String events(RecordingHandler handler, int count) throws Exception {
     StringBuilder got = new StringBuilder();

@@ -85,7 +85,7 @@ public final class LifecycleTest {
       expectEquals("the child's own listener", 8, Keyboard.tokens(events(childLog, 8)));
       focus(beside);
       type("AC01");
-      expectEquals("the panel beside", "", events(handler, 1));
+      expectEquals("the panel beside", "", events(handler, 0));
       expectEquals("the panel beside, its own listener", 2, Keyboard.tokens(events(besideLog, 2)));
       focus(registered);
       type("ESC");
@@ -148,7 +148,7 @@ public final class LifecycleTest {
       focus(canvas);
       events(log, 0);
       type("AC01");
-      expectEquals("unregistered while it had no window", "", events(handler, 2));
+      expectEquals("unregistered while it had no window", "", events(handler, 0));
       expectEquals("its own listener, unregistered", 2, Keyboard.tokens(events(log, 2)));
     } finally {
       NativeLibrary.unregisterKeyEventHandler(canvas, null);
@@ -158,13 +158,17 @@ public final class LifecycleTest {
   }
 
   // Windows opened, registered and disposed without unregistering: every
-  // frame, canvas and handler is collectable, the library's memory and
-  // references stay flat, and a registration after them all still reports.
+  // frame, canvas and handler is collectable, the library's references stay
+  // flat, its memory grows no more than the AWT's own for as many windows
+  // without it, and a registration after them all still reports.
   private static void forgottenRegistrations() throws Exception {
-    openRegisterAndDispose(50, new ArrayList<>()); // the VM's and the AWT's own first-use costs
+    openRegisterAndDispose(50, true, new ArrayList<>()); // the VM's and the AWT's first-use costs
+    VmCensus start = VmCensus.take(RecordingHandler.class);
+    openRegisterAndDispose(CYCLES, false, new ArrayList<>());
     VmCensus before = VmCensus.take(RecordingHandler.class);
+    System.out.println(VmCensus.describe(CYCLES + " windows without the library", start, before));
     List<WeakReference<Object>> left = new ArrayList<>();
-    openRegisterAndDispose(CYCLES, left);
+    openRegisterAndDispose(CYCLES, true, left);
     VmCensus after = VmCensus.take(RecordingHandler.class);
     System.out.println(VmCensus.describe(CYCLES + " forgotten registrations", before, after));
     int kept = 0;
@@ -175,8 +179,11 @@ public final class LifecycleTest {
     }
     expectEquals("frames, canvases and handlers kept", 0, kept);
     VmCensus.expectGlobalReferencesBack(before, after);
-    expect("resident memory grew by less than 16 MB",
-        after.residentKilobytes - before.residentKilobytes < 16 * 1024);
+    long awtGrowth = before.residentKilobytes - start.residentKilobytes;
+    long growth = after.residentKilobytes - before.residentKilobytes;
+    expect("resident memory grew by " + growth + " kB, the AWT's own by " + awtGrowth
+            + " kB: at most 8 MB more",
+        growth - Math.max(awtGrowth, 0) < 8 * 1024);
 
     Frame frame = new Frame("after them all");
     frame.setName("last frame");
@@ -201,8 +208,8 @@ public final class LifecycleTest {
     }
   }
 
-  private static void openRegisterAndDispose(int cycles, List<WeakReference<Object>> left)
-      throws Exception {
+  private static void openRegisterAndDispose(
+      int cycles, boolean register, List<WeakReference<Object>> left) throws Exception {
     for (int i = 0; i < cycles; i++) {
       Frame frame = new Frame("cycle " + i);
       Canvas canvas = new Canvas();
@@ -215,7 +222,9 @@ public final class LifecycleTest {
         // trip -Xcheck:jni.
         frame.pack();
       });
-      NativeLibrary.registerKeyEventHandler(canvas, handler);
+      if (register) {
+        NativeLibrary.registerKeyEventHandler(canvas, handler);
+      }
       EventQueue.invokeAndWait(frame::dispose);
       left.add(new WeakReference<>(frame));
       left.add(new WeakReference<>(canvas));

@@ -1,0 +1,50 @@
+# End-to-end tests of registrations through an application's life, on the
+# JDK's own AWT under an Xvfb of their own, with keys typed through XTest
+# (xkb_type) and clicks through xdotool: Swing components, windows that come
+# and go, focus that moves, several class loaders, and a VM started by a
+# launcher of the project's own. Included from CMakeLists.txt, whose
+# ${vm_options}, ${vm_timeout}, ${xkb_type}, ${run_java} and ${with_xvfb}
+# they use.
+find_package(Threads REQUIRED)
+
+set(end_to_end_options ${vm_options} -Dstrokelink.xkbType=${xkb_type})
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(APPEND end_to_end_options -Dstrokelink.graceMillis=1000)
+endif()
+
+add_test(NAME x11_lifecycle
+         COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                 strokelink.x11test.LifecycleTest swingPanel registeredBeforeShown)
+add_test(NAME x11_focus_release
+         COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                 strokelink.x11test.FocusReleaseTest)
+add_test(NAME x11_class_loaders
+         COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                 strokelink.x11test.ClassLoaderTest)
+
+# The launcher is built for the target, like the VM it loads; its VM gets
+# neither LD_LIBRARY_PATH nor any other path to the runtime's libraries.
+add_executable(embedded_vm_launcher launcher/embedded_vm_launcher.c)
+set_target_properties(embedded_vm_launcher PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_link_libraries(embedded_vm_launcher PRIVATE strokelink_jni_headers ${CMAKE_DL_LIBS}
+                      Threads::Threads)
+add_test(NAME x11_embedded_vm
+         COMMAND env -u LD_LIBRARY_PATH STROKELINK_LIBJVM=${STROKELINK_JDK}/lib/server/libjvm.so
+                 ${with_xvfb} ${run_java} $<TARGET_FILE:embedded_vm_launcher> ${vm_timeout} -
+                 ${end_to_end_options} strokelink.x11test.LauncherTest)
+
+set(end_to_end_tests x11_lifecycle x11_focus_release x11_class_loaders x11_embedded_vm)
+
+# A thousand windows opened, registered and disposed without unregistering,
+# and the census of what is left (64-bit: the census library is built there).
+# Without -Xcheck:jni: the AWT's own disposal of collected windows trips it,
+# with or without the library.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_test(NAME x11_lifecycle.forgotten_registrations
+           COMMAND ${with_xvfb} timeout --kill-after=10 ${vm_timeout} ${java} -Xmx128m
+                   -XX:+UseSerialGC -Dstrokelink.testSupport=$<TARGET_FILE:x11_test_support>
+                   ${end_to_end_options} strokelink.x11test.LifecycleTest forgottenRegistrations)
+  list(APPEND end_to_end_tests x11_lifecycle.forgotten_registrations)
+endif()
+math(EXPR end_to_end_timeout "${vm_timeout} + 30")
+set_tests_properties(${end_to_end_tests} PROPERTIES TIMEOUT ${end_to_end_timeout})
