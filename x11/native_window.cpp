@@ -7,9 +7,8 @@
 // use, so the codes follow a changed keymap, and the window is attached
 // while the AWT cannot destroy or replace it.
 #include <cstdint>
-#include <cstring>
 
-#include "common/awt_hook.h"
+#include "awt_toolkit.h"
 #include "common/platform.h"
 #include "keycode_map.h"
 #include "pending_xt_changes.h"
@@ -17,22 +16,6 @@
 #include "xt_handler.h"
 
 namespace {
-
-// The AWTs that are not built on Xt: XToolkit (every Linux runtime since
-// Java 7) and the Wayland toolkit of newer ones.
-constexpr const char* kToolkitsWithoutXt[] = {"sun.awt.X11.XToolkit", "sun.awt.wl.WLToolkit"};
-
-// Another library may have brought Xt into the process; that Xt never opened
-// the AWT's display and would end the process if asked about it. So Xt is
-// asked only when the AWT is not one known to do without it.
-bool mayAskXt(JNIEnv* env) {
-  char name[128];
-  if (!awtToolkitClassName(env, name, sizeof name)) return false;
-  for (const char* withoutXt : kToolkitsWithoutXt) {
-    if (std::strcmp(name, withoutXt) == 0) return false;
-  }
-  return true;
-}
 
 struct LockedWork {
   WhileWindowLocked work;
@@ -59,7 +42,7 @@ void whileSurfaceLocked(const ComponentWindow& found, void* context) {
 bool withNativeWindow(JNIEnv* env, jobject heavyweight, WhileWindowLocked work, void* context) {
   LockedWork locked{work, context};
   const ComponentWindow found = lookupComponentWindow(
-      env, heavyweight, WindowLookup{mayAskXt(env), whileSurfaceLocked, &locked});
+      env, heavyweight, WindowLookup{awtMayUseXt(env), whileSurfaceLocked, &locked});
   return found.window != 0;
 }
 
