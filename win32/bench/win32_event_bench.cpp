@@ -1,13 +1,16 @@
 // One key event through the Windows build's event paths, in the JDK's VM
-// with a real Java handler, on the host build (the Win32 stand-in):
+// with a real Java handler, on the host build (the Win32 stand-in), each
+// registration made through the library's own registration:
 //  - windows/window_proc: a key message through keyWindowProc of a
-//    registered window (the subclass path: the filter, the table, the
+//    registered window whose component refuses the AWT hook (the
+//    window-level path: the table scan for the window, the filter, the
 //    saved VM, the handler);
-//  - windows/awt_event: the AWT path's native part, onAwtKeyEvent with a
-//    KeyEvent that carries the key message's MSG.
-// Each with 1 registration and with a full table of 100, the registered
-// window last, and beside the floor. Key-down and key-up alternate, one
-// message per iteration.
+//  - windows/awt_event: the AWT path's native part, onAwtKeyEvent for the
+//    registration of a component with the hook, with a KeyEvent that
+//    carries the key message's MSG.
+// Each with 1 registration and with a full table of 100, the measured one
+// last, and beside the floor. Key-down and key-up alternate, one message per
+// iteration.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,12 +18,13 @@
 
 #include "bench_summary.h"
 #include "bench_vm.h"
-#include "common/awt_key_hook.h"
 #include "common/deliveries_in_progress.h"
-#include "common/registration_lock.h"
-#include "win32/keystroke_filter.h"
+#include "common/key_delivery.h"
+#include "common/platform.h"
+#include "common/registration.h"
+#include "win32/host/host_window_lookup.h"
 #include "win32/state_block.h"
-#include "win32/window_table.h"
+#include "win32/subclass.h"
 
 namespace {
 
@@ -36,12 +40,14 @@ JNIEnv* env = nullptr;
 jobject emptyHandler = nullptr;
 jobject countingHandler = nullptr;
 
-// The registered component: its window, and its canvas hooked at the AWT
-// level, as registration leaves them.
+// The measured registration's window, and the components registered for it
+// on each path.
 HostWindow target;
-jobject targetCanvas = nullptr;
-// Windows registered ahead of it when the table is full.
-HostWindow fillers[kWindowTableSize - 1];
+jobject windowLevelComponent = nullptr;
+jobject hookedComponent = nullptr;
+// Registered ahead of it when the table is full.
+HostWindow fillerWindows[kRegistrationSlots - 1];
+jobject fillers[kRegistrationSlots - 1];
 
 int componentCalls = 0;
 LRESULT CALLBACK componentProc(HWND, UINT, WPARAM, LPARAM) {
@@ -53,6 +59,20 @@ NativeWindowId idOf(HWND window) {
   return static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(window));
 }
 
+// A heavyweight component with a window, with or without the hook.
+jobject newBenchComponent(bool refusesHook, HostWindow& window) {
+  jclass type = env->FindClass("strokelink/bench/BenchComponent");
+  require(type != nullptr, "the BenchComponent class");
+  jobject local = env->NewObject(type, env->GetMethodID(type, "<init>", "(Z)V"),
+                                 static_cast<jboolean>(refusesHook));
+  requireNoPendingException("creating a BenchComponent");
+  jobject global = env->NewGlobalRef(local);
+  env->DeleteLocalRef(local);
+  env->DeleteLocalRef(type);
+  hostWin32::setComponentWindow(env, global, &window);
+  return global;
+}
+
 // The AWT's key events for the A key, carrying the MSG of a 64-bit runtime.
 jobject pressEvent = nullptr;
 jobject releaseEvent = nullptr;
@@ -62,7 +82,7 @@ void putLittleEndian(std::uint8_t* bytes, std::uint64_t value, int width) {
 }
 
 jobject keyEventWithMessage(jint id, UINT message, LPARAM lParam) {
-  jobject event = newKeyEvent(targetCanvas, id);
+  jobject event = newKeyEvent(hookedComponent, id);
   std::uint8_t msg[48] = {};
   putLittleEndian(msg + 0, 0x0BADF00D, 8);  // hwnd: the frame's, not the component's
   putLittleEndian(msg + 8, message, 4);
@@ -78,35 +98,32 @@ jobject keyEventWithMessage(jint id, UINT message, LPARAM lParam) {
   return event;
 }
 
-// Registers the target window for handler behind registrations - 1 others,
-// as the entry points record a registration.
-void registerTarget(int registrations, jobject handler) {
-  WindowTableLock lock;
+// Registers the component for handler behind registrations - 1 others, as
+// an application registers; its registration, which the paths report to.
+RegistrationId registerTarget(int registrations, jobject component, jobject handler) {
   for (int i = 0; i < registrations - 1; ++i) {
-    fillers[i].proc = keyWindowProc;
-    require(addWindowEntry(&fillers[i], env->NewGlobalRef(emptyHandler), componentProc),
-            "a free table entry");
+    fillerWindows[i].proc = componentProc;
+    registerComponent(env, fillers[i], emptyHandler);
   }
-  target.proc = keyWindowProc;
-  require(addWindowEntry(&target, env->NewGlobalRef(handler), componentProc), "a free table entry");
-  if (registrations == kWindowTableSize) {
-    require(!hasFreeWindowEntry(), "the registered window is the last of a full table");
-  }
+  target.proc = componentProc;
+  registerComponent(env, component, handler);
+  require(target.proc == keyWindowProc, "the registered window is subclassed");
+  const WindowRegistration registration = registrationOfWindow(idOf(&target));
+  require(registration.id.slot == registrations - 1, "the measured registration comes last");
+  return registration.id;
 }
 
-void unregisterAll() {
-  WindowTableLock lock;
-  for (WindowEntry& entry : stateBlock.windowTable) {
-    if (entry.window != nullptr && entry.handler != nullptr) env->DeleteGlobalRef(entry.handler);
-    entry = {};
-  }
+void unregisterAll(jobject component) {
+  unregisterComponent(env, component);
+  for (jobject filler : fillers) unregisterComponent(env, filler);
   stateBlock.windowMessages = {};
   stateBlock.awtEvents = {};
+  require(target.proc == componentProc, "the window is given back");
 }
 
 void tableLock(benchmark::State& state) {
   for (auto _ : state) {
-    WindowTableLock lock;
+    TableGuard guard;
   }
 }
 
@@ -116,33 +133,35 @@ void deliveryRecord(benchmark::State& state) {
 }
 
 void windowProc(benchmark::State& state) {
-  registerTarget(static_cast<int>(state.range(0)), emptyHandler);
+  registerTarget(static_cast<int>(state.range(0)), windowLevelComponent, emptyHandler);
   bool down = true;
   for (auto _ : state) {
     keyWindowProc(&target, down ? WM_KEYDOWN : WM_KEYUP, kVkA, down ? kDownLParam : kUpLParam);
     down = !down;
   }
-  unregisterAll();
+  unregisterAll(windowLevelComponent);
 }
 
 void awtEvent(benchmark::State& state) {
-  registerTarget(static_cast<int>(state.range(0)), emptyHandler);
+  const RegistrationId registration =
+      registerTarget(static_cast<int>(state.range(0)), hookedComponent, emptyHandler);
   const NativeWindowId window = idOf(&target);
   bool down = true;
   for (auto _ : state) {
-    onAwtKeyEvent(env, nullptr, window, down ? kAwtKeyPressed : kAwtKeyReleased,
+    onAwtKeyEvent(env, registration, window, down ? kAwtKeyPressed : kAwtKeyReleased,
                   down ? pressEvent : releaseEvent);
     down = !down;
   }
-  unregisterAll();
+  unregisterAll(hookedComponent);
 }
 
 // Each path, with either table, reports a press and a release of A to the
-// registered window's handler, once each, consumes the key messages and
-// leaves no exception pending.
+// registered component's handler, once each, the window-level path consumes
+// the key messages, the hooked window passes them on, and no exception is
+// left pending.
 void checkPaths() {
-  for (int registrations : {1, kWindowTableSize}) {
-    registerTarget(registrations, countingHandler);
+  for (int registrations : {1, kRegistrationSlots}) {
+    registerTarget(registrations, windowLevelComponent, countingHandler);
     componentCalls = 0;
     require(keyWindowProc(&target, WM_KEYDOWN, kVkA, kDownLParam) == 0, "key-down consumed");
     require(keyWindowProc(&target, WM_KEYUP, kVkA, kUpLParam) == 0, "key-up consumed");
@@ -151,14 +170,19 @@ void checkPaths() {
     require(counts.presses == 1 && counts.releases == 1 && counts.lastCode == kCodeA,
             "keyWindowProc reports the press and the release of A");
     require(componentCalls == 0, "key messages never reach the component's procedure");
+    unregisterAll(windowLevelComponent);
 
-    onAwtKeyEvent(env, nullptr, idOf(&target), kAwtKeyPressed, pressEvent);
-    onAwtKeyEvent(env, nullptr, idOf(&target), kAwtKeyReleased, releaseEvent);
+    const RegistrationId registration =
+        registerTarget(registrations, hookedComponent, countingHandler);
+    require(keyWindowProc(&target, WM_KEYDOWN, kVkA, kDownLParam) == 0 && componentCalls == 1,
+            "the hooked window passes key messages on");
+    onAwtKeyEvent(env, registration, idOf(&target), kAwtKeyPressed, pressEvent);
+    onAwtKeyEvent(env, registration, idOf(&target), kAwtKeyReleased, releaseEvent);
     requireNoPendingException("onAwtKeyEvent");
     counts = takeCounts(countingHandler);
     require(counts.presses == 1 && counts.releases == 1 && counts.lastCode == kCodeA,
             "onAwtKeyEvent reports the press and the release of A");
-    unregisterAll();
+    unregisterAll(hookedComponent);
   }
 }
 
@@ -170,13 +194,10 @@ int main(int argc, char** argv) {
   env = startBenchVm();
   emptyHandler = newBenchHandler("EmptyHandler");
   countingHandler = newBenchHandler("CountingHandler");
-  stateBlock.savedVm = benchVm();
-  targetCanvas = newCanvas();
-  {
-    // The hook a registration installs; it also tells the library the
-    // KeyEvent fields it reads.
-    const RegistrationLock registrationLock;
-    require(installAwtKeyHook(env, targetCanvas, idOf(&target)), "the AWT key hook");
+  windowLevelComponent = newBenchComponent(true, target);
+  hookedComponent = newBenchComponent(false, target);
+  for (int i = 0; i < kRegistrationSlots - 1; ++i) {
+    fillers[i] = newBenchComponent(true, fillerWindows[i]);
   }
   pressEvent = keyEventWithMessage(kAwtKeyPressed, WM_KEYDOWN, kDownLParam);
   releaseEvent = keyEventWithMessage(kAwtKeyReleased, WM_KEYUP, kUpLParam);
@@ -188,7 +209,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("part/delivery_record", deliveryRecord);
   for (auto* benchmark : {benchmark::RegisterBenchmark("windows/window_proc", windowProc),
                           benchmark::RegisterBenchmark("windows/awt_event", awtEvent)}) {
-    benchmark->ArgName("registrations")->Arg(1)->Arg(kWindowTableSize);
+    benchmark->ArgName("registrations")->Arg(1)->Arg(kRegistrationSlots);
   }
   runAndSummarise(
       "Windows build (host, Win32 stand-in)",
@@ -201,8 +222,8 @@ int main(int argc, char** argv) {
        {"onAwtKeyEvent (KeyEvent with MSG), 1 registration", "windows/awt_event/registrations:1"},
        {"onAwtKeyEvent (KeyEvent with MSG), 100 registrations",
         "windows/awt_event/registrations:100"},
-       {"  table scan of 99 entries (100 minus 1)", "windows/awt_event/registrations:100",
-        "windows/awt_event/registrations:1"},
+       {"  100 minus 1 (the registration is named by its slot: no scan)",
+        "windows/awt_event/registrations:100", "windows/awt_event/registrations:1"},
        {"part: NewLocalRef + DeleteLocalRef (the pin)", "part/pin"},
        {"part: ExceptionCheck", "part/exception_check"},
        {"part: GetEnv of an attached thread", "part/get_env"},
