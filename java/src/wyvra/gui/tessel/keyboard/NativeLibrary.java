@@ -4,15 +4,26 @@ import java.awt.Component;
 
 /**
  * The entry points of the strokelink native library. After
- * {@link #registerKeyEventHandler} every key press and release that reaches
- * the component's native window is reported to the handler, an object whose
- * class has the instance methods {@code void notifyKeyPressed(short code)} and
+ * {@link #registerKeyEventHandler} every key press and release of the
+ * component is reported to the handler, an object whose class has the
+ * instance methods {@code void notifyKeyPressed(short code)} and
  * {@code void notifyKeyReleased(short code)}; {@link KeyNames} names the codes.
+ *
+ * <p>A registration belongs to the component, as a listener does: it follows
+ * the component through every native window the component gets and ends with
+ * its unregistration or when the component is no longer reachable. The
+ * library keeps neither the component nor the handler reachable. When the
+ * component loses the keyboard focus, every key its handler saw pressed is
+ * reported released.
  *
  * <p>The first use of this class loads the native library: from
  * {@code java.library.path} when it is there, else the build for this
- * platform that the strokelink jar carries. A platform without a build gets
- * an {@link UnsatisfiedLinkError} that names it.
+ * platform that the strokelink jar carries, copied into a private folder
+ * under {@code java.io.tmpdir} that is deleted when the VM exits. A platform
+ * without a build gets an {@link UnsatisfiedLinkError} that names it. On
+ * JDK 22 and later the application enables native access for this code:
+ * {@code --enable-native-access=ALL-UNNAMED} on the class path, or
+ * {@code --enable-native-access=wyvra.gui.tessel.keyboard} on the module path.
  */
 public final class NativeLibrary {
   static {
@@ -22,14 +33,23 @@ public final class NativeLibrary {
   private NativeLibrary() {}
 
   /**
-   * Reports the component's key presses and releases to the handler. The
-   * component must be heavyweight and displayable (have its native window).
+   * Reports the component's key presses and releases to the handler: those
+   * of the component and of the lightweight components inside it. Any
+   * component may be registered, heavyweight or lightweight, before or after
+   * it is shown; at most 100 registrations are live at once.
+   *
+   * @param component the component whose key presses and releases are reported
+   * @param handler an object whose class has {@code void notifyKeyPressed(short)} and
+   *     {@code void notifyKeyReleased(short)}
    */
   public static native void registerKeyEventHandler(Component component, Object handler);
 
   /**
-   * Stops the reporting for the component (found by its native window; the
-   * handler is ignored). Call it while the component is still displayable.
+   * Ends the component's first registration, whether the component is
+   * displayable or not. Once it returns, that handler is not called again.
+   *
+   * @param component the registered component
+   * @param handler ignored: the registration is found by the component
    */
   public static native void unregisterKeyEventHandler(Component component, Object handler);
 }
