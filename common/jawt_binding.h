@@ -7,5 +7,12 @@
 
 #include <jawt.h>
 
-// As JAWT_GetAWT; false when the interface library cannot be had.
+using GetAwtFunction = jboolean(JNICALL*)(JNIEnv*, JAWT*);
+
+// As JAWT_GetAWT; false when the interface library cannot be had. Bound at
+// the first call that finds it, for good.
 jboolean getAwt(JNIEnv* env, JAWT* awt);
+
+// Each platform's: the interface library's JAWT_GetAWT, loading the library
+// if it is not in the process yet; null when it cannot be had.
+GetAwtFunction findJawtGetAwt();

@@ -1,15 +1,10 @@
 #include "common/jawt_binding.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "win32_api.h"
 
 namespace {
-
-using GetAwtFunction = jboolean(JNICALL*)(JNIEnv*, JAWT*);
-
-std::atomic<GetAwtFunction> boundGetAwt;
 
 // The interface library already in the process, else the one beside the
 // AWT's own library (loaded before any component exists).
@@ -28,23 +23,13 @@ HMODULE interfaceLibrary() {
   return LoadLibraryW(path);
 }
 
-GetAwtFunction bind() {
+}  // namespace
+
+GetAwtFunction findJawtGetAwt() {
   HMODULE library = interfaceLibrary();
   if (library == nullptr) return nullptr;
   // A 32-bit runtime exports the __stdcall name.
   FARPROC function = GetProcAddress(library, "JAWT_GetAWT");
   if (function == nullptr) function = GetProcAddress(library, "_JAWT_GetAWT@8");
   return reinterpret_cast<GetAwtFunction>(reinterpret_cast<void*>(function));
-}
-
-}  // namespace
-
-jboolean getAwt(JNIEnv* env, JAWT* awt) {
-  GetAwtFunction function = boundGetAwt.load();
-  if (function == nullptr) {
-    function = bind();
-    if (function == nullptr) return JNI_FALSE;
-    boundGetAwt.store(function);
-  }
-  return function(env, awt);
 }

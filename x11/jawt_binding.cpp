@@ -3,14 +3,9 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <atomic>
 #include <cstring>
 
 namespace {
-
-using GetAwtFunction = jboolean(JNICALL*)(JNIEnv*, JAWT*);
-
-std::atomic<GetAwtFunction> boundGetAwt;
 
 constexpr char kInterfaceLibrary[] = "libjawt.so";
 constexpr char kAwtLibrary[] = "libawt.so";
@@ -63,7 +58,9 @@ void* openInterfaceLibrary() {
   return dlopen(search.path, RTLD_LAZY | RTLD_LOCAL);
 }
 
-GetAwtFunction bind() {
+}  // namespace
+
+GetAwtFunction findJawtGetAwt() {
   void* library = openInterfaceLibrary();
   if (library == nullptr) return nullptr;
   void* symbol = dlsym(library, "JAWT_GetAWT");
@@ -71,16 +68,4 @@ GetAwtFunction bind() {
   static_assert(sizeof function == sizeof symbol);
   std::memcpy(&function, &symbol, sizeof function);
   return function;
-}
-
-}  // namespace
-
-jboolean getAwt(JNIEnv* env, JAWT* awt) {
-  GetAwtFunction function = boundGetAwt.load();
-  if (function == nullptr) {
-    function = bind();
-    if (function == nullptr) return JNI_FALSE;
-    boundGetAwt.store(function);
-  }
-  return function(env, awt);
 }
