@@ -3,8 +3,9 @@
 # and checks what a Java VM and the Windows loader will see:
 #   - the machine type (PE32 i386 or PE32+ x86-64);
 #   - exactly the two entry points, under the names the VM looks up;
-#   - imports from jawt.dll (JAWT_GetAWT under the name the runtime's
-#     jawt.dll exports), user32.dll, kernel32.dll and the C runtime only;
+#   - imports from user32.dll, kernel32.dll and the C runtime only: no Java
+#     runtime library (JAWT_GetAWT is taken at run time, under either name a
+#     runtime's jawt.dll exports, which the DLL must carry as strings);
 #   - the AWT key hook's class file (Java 8) carried in the DLL.
 # Usage: check-dll-tables.sh OBJDUMP DLL x86|x64
 set -euo pipefail
@@ -12,9 +13,9 @@ objdump=$1 dll=$2 arch=$3
 
 case "$arch" in
   x86)
-    format=pei-i386 magic=010b prefix=_ suffix=@16 jawt_import=_JAWT_GetAWT@8 ;;
+    format=pei-i386 magic=010b prefix=_ suffix=@16 ;;
   x64)
-    format=pei-x86-64 magic=020b prefix= suffix= jawt_import=JAWT_GetAWT ;;
+    format=pei-x86-64 magic=020b prefix= suffix= ;;
   *)
     echo "unknown architecture: $arch" >&2
     exit 2 ;;
@@ -53,19 +54,30 @@ imports=$(awk '/DLL Name:/ { dll = tolower($3); print dll; next }
 dlls=$(awk 'NF == 1' <<<"$imports" | sort -u)
 echo "imported DLLs:"
 sed 's/^/  /' <<<"$dlls"
-for needed in jawt.dll user32.dll kernel32.dll; do
+for needed in user32.dll kernel32.dll; do
   grep -qx "$needed" <<<"$dlls" || fail "does not import $needed"
 done
 while read -r name; do
   case "$name" in
-    jawt.dll | user32.dll | kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
-    *) fail "imports $name (only jawt, user32, kernel32 and the C runtime are allowed)" ;;
+    user32.dll | kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    *) fail "imports $name (only user32, kernel32 and the C runtime are allowed)" ;;
   esac
 done <<<"$dlls"
 
-jawt_functions=$(awk '$1 == "jawt.dll" && NF == 2 { print $2 }' <<<"$imports")
-echo "from jawt.dll: $(echo $jawt_functions)"
-[ "$jawt_functions" = "$jawt_import" ] || fail "jawt.dll imports are '$(echo $jawt_functions)', expected '$jawt_import'"
+# The run-time binding looks the interface library and its function up by
+# name: the names must be in the DLL (jawt.dll as a UTF-16 string).
+for name in JAWT_GetAWT _JAWT_GetAWT@8; do
+  if LC_ALL=C grep -qa "$name" "$dll"; then
+    echo "names $name for the run-time lookup"
+  else
+    fail "does not carry the name $name for the run-time lookup"
+  fi
+done
+if LC_ALL=C grep -qaP 'j\x00a\x00w\x00t\x00\.\x00d\x00l\x00l\x00' "$dll"; then
+  echo "names jawt.dll for the run-time lookup"
+else
+  fail "does not carry the name jawt.dll for the run-time lookup"
+fi
 
 # The class file starts with its magic and version (major 52: Java 8) and
 # names its own class.

@@ -105,7 +105,7 @@ TEST_F(Concurrency, KeysDispatchedWhileAReferenceIsDeletedNeverUseIt) {
 
   // Right after unregistration deletes the handler's reference, the window
   // thread is made to dispatch a key press and release to the window. Had
-  // the entry still been there, delivery would use the deleted reference,
+  // the registration still been there, delivery would use the deleted reference,
   // which the fake VM reports. The marker, posted last, tells when both
   // keys have been dispatched.
   fake_java::setHook(HookedFunction::kDeleteGlobalRef, [&window, kMarkerMessage] {

@@ -1,6 +1,6 @@
-// When the component's window cannot be found through JAWT, neither entry
-// point touches the window or the table, and the lookup releases exactly
-// what it had acquired, in order.
+// When the component's window cannot be found through JAWT, registration
+// touches no window and keeps nothing, and the lookup releases exactly what
+// it had acquired, in order. Unregistration, by component, needs no lookup.
 #include <vector>
 
 #include "fake_java_vm.h"
@@ -35,7 +35,7 @@ TEST_P(LookupFailures, LeaveRegistrationUndone) {
   EXPECT_EQ(window.currentProc(), window.originalProc());
   EXPECT_EQ(globallyReferencedHandlers(), Names{});
 
-  // Had the failed call left an entry behind, one unregistration would not
+  // Had the failed call left a registration behind, one unregistration would not
   // restore the window.
   standInJawtFailAt(JawtFailure::kNone);
   registerWindow(window, newHandler("handler"));
@@ -43,23 +43,18 @@ TEST_P(LookupFailures, LeaveRegistrationUndone) {
   EXPECT_EQ(window.currentProc(), window.originalProc());
 }
 
-TEST_P(LookupFailures, LeaveTheRegistrationInPlaceAtUnregistration) {
+TEST_P(LookupFailures, DoNotKeepUnregistrationFromGivingTheWindowBack) {
   TestWindow window;
   registerWindow(window, newHandler("handler"));
-  const WNDPROC subclassed = window.currentProc();
+  sendKey(window.handle(), {WM_KEYDOWN, 'A', 0x1E, false});
+  EXPECT_EQ(takeNotifications(), std::vector<Notification>{pressed("handler", 30)});
   standInJawtFailAt(GetParam().failure);
   standInJawtClearLog();
 
   unregisterWindow(window);
-  EXPECT_EQ(jawtCallsSinceClear(), GetParam().calls);
-  EXPECT_EQ(window.currentProc(), subclassed);
-  EXPECT_EQ(globallyReferencedHandlers(), Names{"handler"});
-  sendKey(window.handle(), {WM_KEYDOWN, 'A', 0x1E, false});
-  EXPECT_EQ(takeNotifications(), std::vector<Notification>{pressed("handler", 30)});
-
-  standInJawtFailAt(JawtFailure::kNone);
-  unregisterWindow(window);
+  EXPECT_EQ(jawtCallsSinceClear(), std::vector<JawtCall>{});
   EXPECT_EQ(window.currentProc(), window.originalProc());
+  EXPECT_EQ(globallyReferencedHandlers(), Names{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

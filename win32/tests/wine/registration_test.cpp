@@ -42,11 +42,12 @@ TEST_F(Registration, UnregistrationRestoresTheProcedureAndDeletesTheReference) {
   EXPECT_EQ(jawtCallsSinceClear(), kLookupOpenedAndClosed);
   EXPECT_EQ(standInJawtLog().lastRequestedVersion, 0x00010003);
 
+  // Unregistration is by component: it needs no lookup.
   standInJawtClearLog();
   unregisterWindow(window, handler);
   EXPECT_EQ(window.currentProc(), window.originalProc());
   EXPECT_EQ(globallyReferencedHandlers(), Names{});
-  EXPECT_EQ(jawtCallsSinceClear(), kLookupOpenedAndClosed);
+  EXPECT_EQ(jawtCallsSinceClear(), std::vector<JawtCall>{});
 }
 
 TEST_F(Registration, OtherMessagesReachTheOriginalProcedureWithArgumentsAndResult) {
@@ -110,7 +111,7 @@ TEST_F(Registration, UnregisteringAWindowNeverRegisteredChangesNothing) {
   standInJawtClearLog();
 
   unregisterWindow(never);
-  EXPECT_EQ(jawtCallsSinceClear(), kLookupOpenedAndClosed);
+  EXPECT_EQ(jawtCallsSinceClear(), std::vector<JawtCall>{});
   EXPECT_EQ(never.currentProc(), never.originalProc());
   EXPECT_EQ(globallyReferencedHandlers(), Names{"handler"});
   sendKey(registered.handle(), kKeyADown);
@@ -135,6 +136,60 @@ TEST_F(Registration, NoVirtualMachineEndsRegistrationBeforeTheLookup) {
   EXPECT_EQ(standInJawtLog().count, 0);
   EXPECT_EQ(window.currentProc(), window.originalProc());
   EXPECT_EQ(globallyReferencedHandlers(), Names{});
+}
+
+// Destroyed while registered: the window is given back at its last message,
+// before its own procedure sees it, and its registration reports nothing
+// more; unregistering it afterwards is harmless.
+TEST_F(Registration, ADestroyedWindowIsGivenBackAtItsLastMessage) {
+  TestWindow window;
+  registerWindow(window, newHandler("handler"));
+  window.takeReceived();
+  DestroyWindow(window.handle());
+
+  const std::vector<ReceivedMessage> received = window.takeReceived();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.back().message, UINT{WM_NCDESTROY});
+  EXPECT_EQ(received.back().procNow, window.originalProc());
+  EXPECT_EQ(takeNotifications(), std::vector<Notification>{});
+  unregisterWindow(window);
+  EXPECT_EQ(globallyReferencedHandlers(), Names{});
+}
+
+// Without the AWT hook (this VM has no AWT) a registration needs the
+// component's window now: one made before the window exists keeps nothing,
+// and the window, once there, is not hooked.
+TEST_F(Registration, WithoutTheHookAComponentWithoutWindowIsNotRegistered) {
+  TestWindow window;
+  standInJawtFailAt(JawtFailure::kNoWindow);
+  registerWindow(window, newHandler("handler"));
+  standInJawtFailAt(JawtFailure::kNone);
+  EXPECT_EQ(window.currentProc(), window.originalProc());
+  EXPECT_EQ(globallyReferencedHandlers(), Names{});
+  sendKey(window.handle(), kKeyADown);
+  EXPECT_EQ(takeNotifications(), std::vector<Notification>{});
+}
+
+// A focus loss releases the keys the handler saw pressed, once; their real
+// releases are not reported again; the window's own procedure still gets
+// WM_KILLFOCUS.
+TEST_F(Registration, FocusLossReleasesHeldKeysOnce) {
+  TestWindow window;
+  registerWindow(window, newHandler("h"));
+  sendKey(window.handle(), kKeyADown);
+  sendKey(window.handle(), {WM_KEYDOWN, VK_CONTROL, 0x1D, false});
+  sendKey(window.handle(), {WM_KEYDOWN, VK_MENU, 0x38, true});
+  SendMessageW(window.handle(), WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(window.receivedCount(WM_KILLFOCUS), 1);
+  EXPECT_EQ(takeNotifications(),
+            (std::vector<Notification>{pressed("h", 30), pressed("h", 105), released("h", 30),
+                                       released("h", 105)}));
+  sendKey(window.handle(), {WM_SYSKEYUP, VK_CONTROL, 0x1D, false});
+  sendKey(window.handle(), {WM_KEYUP, VK_MENU, 0x38, true});
+  sendKey(window.handle(), kKeyAUp);
+  EXPECT_EQ(takeNotifications(), std::vector<Notification>{});
+
+  unregisterWindow(window);
 }
 
 // Spot checks of the keystroke filter through the installed procedure:

@@ -15,6 +15,7 @@ struct SurfaceSlot {
 
 std::mutex mutex;
 JawtFailure failure = JawtFailure::kNone;
+ComponentResolver resolveComponent = nullptr;
 JawtLog callLog;
 SurfaceSlot slots[kSurfaceSlots];
 int surfacesHeld;
@@ -48,9 +49,11 @@ JAWT_DrawingSurfaceInfo* JNICALL getDrawingSurfaceInfo(JAWT_DrawingSurface* surf
   record(JawtCall::kGetDrawingSurfaceInfo);
   SurfaceSlot* slot = slotOf(surface);
   if (failure == JawtFailure::kGetDrawingSurfaceInfo || slot == nullptr) return nullptr;
-  const auto* component = reinterpret_cast<const TestComponent*>(surface->target);
+  const TestComponent* component =
+      resolveComponent != nullptr ? resolveComponent(surface->target) : nullptr;
   slot->win32Info = {};
-  slot->win32Info.hwnd = failure == JawtFailure::kNoWindow ? nullptr : component->window;
+  slot->win32Info.hwnd =
+      failure == JawtFailure::kNoWindow || component == nullptr ? nullptr : component->window;
   slot->info = {};
   slot->info.platformInfo = &slot->win32Info;
   slot->info.ds = surface;
@@ -110,6 +113,11 @@ extern "C" JNIEXPORT jboolean JNICALL JAWT_GetAWT(JNIEnv* /*env*/, JAWT* awt) {
   awt->GetDrawingSurface = getDrawingSurface;
   awt->FreeDrawingSurface = freeDrawingSurface;
   return JNI_TRUE;
+}
+
+STAND_IN_JAWT_API void standInJawtSetResolver(ComponentResolver resolver) {
+  std::lock_guard<std::mutex> guard(mutex);
+  resolveComponent = resolver;
 }
 
 STAND_IN_JAWT_API void standInJawtFailAt(JawtFailure newFailure) {

@@ -1,7 +1,7 @@
 // A jawt.dll of the tests' own, standing in for the Java runtime's AWT
-// Native Interface. It resolves a TestComponent to its window, logs every
-// JAWT call in order, counts what is held, and can be told to fail at any
-// step of opening a drawing surface.
+// Native Interface. It resolves a component to its window (through the
+// test program's resolver), logs every JAWT call in order, counts what is
+// held, and can be told to fail at any step of opening a drawing surface.
 #pragma once
 
 #include <jawt_md.h>
@@ -12,11 +12,15 @@
 #define STAND_IN_JAWT_API extern "C" __declspec(dllimport)
 #endif
 
-// What the tests pass as the AWT component: the stand-in's drawing surface
+// What a test's component stands for: the stand-in's drawing surface
 // reports this window.
 struct TestComponent {
   HWND window;
 };
+
+// How the stand-in finds the TestComponent behind a component reference
+// (the test program's Java VM knows); null: none.
+using ComponentResolver = const TestComponent* (*)(jobject component);
 
 enum class JawtCall : int {
   kGetAwt,
@@ -45,6 +49,7 @@ struct JawtLog {
   jint lastRequestedVersion;
 };
 
+STAND_IN_JAWT_API void standInJawtSetResolver(ComponentResolver resolver);
 STAND_IN_JAWT_API void standInJawtFailAt(JawtFailure failure);
 STAND_IN_JAWT_API void standInJawtClearLog();
 STAND_IN_JAWT_API JawtLog standInJawtLog();

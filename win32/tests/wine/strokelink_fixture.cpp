@@ -24,6 +24,10 @@ StrokelinkLibrary load() {
   };
 }
 
+const TestComponent* componentOf(jobject component) {
+  return static_cast<const TestComponent*>(fake_java::componentData(component));
+}
+
 // The receiver the VM passes (the class, for static native methods); the
 // library ignores it.
 jobject receiver() {
@@ -59,10 +63,7 @@ void unregisterWindow(TestWindow& window, jobject handler) {
 }
 
 void StrokelinkTest::SetUp() {
-  // The library keeps and drops handler references only while it holds the
-  // component's drawing surface locked.
-  fake_java::requireForGlobalRefs([] { return standInJawtLocksHeldByThisThread() > 0; },
-                                  "outside the drawing-surface lock");
+  standInJawtSetResolver(componentOf);
   ASSERT_NE(strokelink().registerKeyEventHandler, nullptr) << "strokelink.dll or its entry points";
   ASSERT_NE(strokelink().unregisterKeyEventHandler, nullptr);
   fake_java::failGetJavaVM(false);
@@ -78,6 +79,8 @@ void StrokelinkTest::TearDown() {
   EXPECT_EQ(fake_java::takeViolations(), std::vector<std::string>{});
   EXPECT_EQ(fake_java::globallyReferencedHandlers(), std::vector<std::string>{});
   EXPECT_EQ(fake_java::liveLocalRefs(), 0);
+  // No registration outlives its test: nothing holds a component.
+  EXPECT_EQ(fake_java::liveWeakGlobalRefs(), 0);
   EXPECT_EQ(standInJawtSurfacesHeld(), 0);
   EXPECT_EQ(standInJawtLocksHeld(), 0);
   EXPECT_EQ(standInJawtInfosHeld(), 0);

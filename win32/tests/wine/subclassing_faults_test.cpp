@@ -40,7 +40,7 @@ TEST_F(FullTable, LeavesTheNextWindowAloneAndKeepsNoReference) {
   sendKey(extra.handle(), kKeyADown);
   EXPECT_EQ(extra.receivedCount(WM_KEYDOWN), 1);
 
-  // A second registration of a registered window needs an entry as well.
+  // A second registration of a registered window needs a slot as well.
   registerWindow(*windows[0], newHandler("second"));
   EXPECT_EQ(liveGlobalRefs(), kTableSize);
   sendKey(windows[0]->handle(), kKeyADown);

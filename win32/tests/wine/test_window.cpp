@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "fake_java_vm.h"
+
 namespace {
 
 constexpr wchar_t kUnicodeClass[] = L"StrokelinkTestWindowW";
@@ -15,8 +17,11 @@ std::mutex recordMutex;
 std::map<HWND, std::vector<ReceivedMessage>> received;
 
 void record(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::wstring text) {
+  const auto procNow =
+      reinterpret_cast<WNDPROC>(IsWindowUnicode(window) ? GetWindowLongPtrW(window, GWLP_WNDPROC)
+                                                        : GetWindowLongPtrA(window, GWLP_WNDPROC));
   std::lock_guard<std::mutex> guard(recordMutex);
-  received[window].push_back({message, wParam, lParam, std::move(text)});
+  received[window].push_back({message, wParam, lParam, std::move(text), procNow});
 }
 
 LRESULT CALLBACK recordingProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -67,6 +72,7 @@ TestWindow::TestWindow(WindowCharset charset) : charset_(charset) {
                                   100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   originalProc_ = charset == WindowCharset::kUnicode ? recordingProcW : recordingProcA;
   component_.window = window_;
+  componentObject_ = fake_java::newComponent("component", &component_);
   takeReceived();  // creation messages are of no interest
 }
 

@@ -18,6 +18,7 @@ struct ReceivedMessage {
   WPARAM wParam;
   LPARAM lParam;
   std::wstring text;  // WM_SETTEXT only, as the window procedure got it
+  WNDPROC procNow;    // the procedure the window had when the message came
 };
 
 LRESULT answerFor(UINT message, WPARAM wParam, LPARAM lParam);
@@ -30,8 +31,9 @@ class TestWindow {
   TestWindow& operator=(const TestWindow&) = delete;
 
   HWND handle() const { return window_; }
-  // What the tests pass to the entry points as the AWT component.
-  jobject component() { return reinterpret_cast<jobject>(&component_); }
+  // What the tests pass to the entry points as the AWT component: an
+  // object of the test program's Java VM that stands for this window.
+  jobject component() const { return componentObject_; }
   // The procedure the window was created with.
   WNDPROC originalProc() const { return originalProc_; }
   // The procedure the window runs now, read the way its charset reads it.
@@ -46,4 +48,5 @@ class TestWindow {
   WindowCharset charset_;
   WNDPROC originalProc_;
   TestComponent component_;
+  jobject componentObject_;
 };
