@@ -1,7 +1,6 @@
 // The X11 build's registrations under concurrency, against the fake Java VM,
-// real Xt on an X server of its own (the test runs under with-xvfb.sh) and a
-// stand-in for the AWT native interface whose locks are Xt's application
-// lock, as an Xt-based AWT's are: one thread registers and unregisters
+// real Xt on an X server of its own (the test runs under with-xvfb.sh) and
+// the AWT native interface of an Xt-based AWT (xt_host.h): one thread registers and unregisters
 // components through the library's entry points (each registration reads
 // the server's keymap and hooks the component's widget, each unregistration
 // takes the library's Xt handler off again), while an Xt dispatch thread
@@ -10,18 +9,14 @@
 // ThreadSanitizer (the linux-x64-tsan preset), but its checks hold in every
 // build.
 // GoogleTest goes before Xlib, whose None and Bool macros would break it;
-// then x11_headers.h, which renames Xlib's KeyCode.
+// then xt_host.h, whose x11_headers.h renames Xlib's KeyCode.
 // clang-format off
 #include <gtest/gtest.h>
 
-#include "x11/x11_headers.h"
-#include <X11/Shell.h>
-#include <X11/StringDefs.h>
-#include <jawt_md.h>
+#include "x11/tests/host/xt_host.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -29,10 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/jawt_binding.h"
 #include "common/native_library_entry_points.h"
 #include "fake_java_vm.h"
-#include "x11/awt_toolkit.h"
 #include "x11/keycode_map.h"
 // clang-format on
 
@@ -44,91 +37,7 @@ constexpr int kComponents = 3;
 // numberings alike.
 constexpr unsigned kKeycodes[] = {38, 39};
 
-XtAppContext app;
-Display* display;
-
-// A component's window as the stand-in interface hands it out.
-struct Peer {
-  Widget widget;
-  JAWT_X11DrawingSurfaceInfo x11;
-  JAWT_DrawingSurfaceInfo info;
-  JAWT_DrawingSurface surface;
-};
-Peer peers[kComponents];
-
-// The AWT's lock of an Xt-based AWT: held while Xt dispatches and while a
-// drawing surface is locked.
-jint JNICALL lockSurface(JAWT_DrawingSurface*) {
-  XtAppLock(app);
-  return 0;
-}
-void JNICALL unlockSurface(JAWT_DrawingSurface*) { XtAppUnlock(app); }
-void JNICALL lockAwt(JNIEnv*) { XtAppLock(app); }
-void JNICALL unlockAwt(JNIEnv*) { XtAppUnlock(app); }
-
-JAWT_DrawingSurfaceInfo* JNICALL getInfo(JAWT_DrawingSurface* surface) {
-  return &static_cast<Peer*>(static_cast<void*>(surface->target))->info;
-}
-void JNICALL freeInfo(JAWT_DrawingSurfaceInfo*) {}
-
-JAWT_DrawingSurface* JNICALL getSurface(JNIEnv*, jobject component) {
-  auto* peer = static_cast<Peer*>(fake_java::componentData(component));
-  return peer != nullptr ? &peer->surface : nullptr;
-}
-void JNICALL freeSurface(JAWT_DrawingSurface*) {}
-
-}  // namespace
-
-// The AWT native interface of an Xt-based AWT, standing in for the runtime's.
-jboolean getAwt(JNIEnv*, JAWT* awt) {
-  awt->GetDrawingSurface = getSurface;
-  awt->FreeDrawingSurface = freeSurface;
-  awt->Lock = lockAwt;
-  awt->Unlock = unlockAwt;
-  return JNI_TRUE;
-}
-
-// The fake VM has no AWT toolkit to name; the stand-in is one built on Xt.
-bool awtMayUseXt(JNIEnv*) { return true; }
-
-namespace {
-
-Widget makeWidget(int i) {
-  const std::string name = "component" + std::to_string(i);
-  Arg size[] = {{const_cast<char*>(XtNwidth), 40}, {const_cast<char*>(XtNheight), 40}};
-  Widget shell = XtAppCreateShell(name.c_str(), "Concurrency", applicationShellWidgetClass, display,
-                                  size, XtNumber(size));
-  Widget widget = XtCreateManagedWidget("canvas", widgetClass, shell, size, XtNumber(size));
-  XtRealizeWidget(shell);
-  return widget;
-}
-
-void dispatchKey(Widget widget, unsigned keycode, bool press) {
-  XEvent event{};
-  event.xkey.type = press ? KeyPress : KeyRelease;
-  event.xkey.display = display;
-  event.xkey.window = XtWindow(widget);
-  event.xkey.root = DefaultRootWindow(display);
-  event.xkey.keycode = keycode;
-  event.xkey.same_screen = True;
-  XtDispatchEvent(&event);
-}
-
-void dispatchFocusOut(Widget widget) {
-  XEvent event{};
-  event.xfocus.type = FocusOut;
-  event.xfocus.display = display;
-  event.xfocus.window = XtWindow(widget);
-  event.xfocus.mode = NotifyNormal;
-  event.xfocus.detail = NotifyNonlinear;
-  XtDispatchEvent(&event);
-}
-
-long selectedEvents(Widget widget) {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, XtWindow(widget), &attributes);
-  return attributes.your_event_mask;
-}
+Widget widgets[kComponents];
 
 void registerHandler(JNIEnv* env, jobject component, jobject handler) {
   Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(env, nullptr, component,
@@ -143,38 +52,24 @@ void unregisterHandler(JNIEnv* env, jobject component) {
 class X11RegistrationConcurrency : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(XInitThreads());
-    ASSERT_TRUE(XtToolkitThreadInitialize());
-    XtToolkitInitialize();
-    app = XtCreateApplicationContext();
-    int argc = 0;
-    display = XtOpenDisplay(app, nullptr, "concurrency", "Concurrency", nullptr, 0, &argc, nullptr);
-    ASSERT_NE(display, nullptr) << "no X server (DISPLAY): run under with-xvfb.sh";
+    ASSERT_TRUE(xtHost::open()) << "no X server (DISPLAY): run under with-xvfb.sh";
     for (int i = 0; i < kComponents; ++i) {
-      Peer& peer = peers[i];
-      peer.widget = makeWidget(i);
-      peer.x11.display = display;
-      peer.x11.drawable = XtWindow(peer.widget);
-      peer.info.platformInfo = &peer.x11;
-      peer.info.ds = &peer.surface;
-      peer.surface.target = static_cast<jobject>(static_cast<void*>(&peer));
-      peer.surface.Lock = lockSurface;
-      peer.surface.GetDrawingSurfaceInfo = getInfo;
-      peer.surface.FreeDrawingSurfaceInfo = freeInfo;
-      peer.surface.Unlock = unlockSurface;
+      widgets[i] = xtHost::newWidget(("component" + std::to_string(i)).c_str());
     }
-    XSync(display, False);
   }
 
   void SetUp() override {
     fake_java::takeNotifications();
     fake_java::takeViolations();
-    updateKeycodeMap(display);
+    updateKeycodeMap(xtHost::display());
     for (unsigned keycode : kKeycodes) codes_.insert(keyCodeForXKeycode(keycode));
     for (int i = 0; i < kComponents; ++i) {
-      components_[i] = fake_java::newComponent("component " + std::to_string(i), &peers[i]);
+      components_[i] = fake_java::newComponent("component " + std::to_string(i));
+      xtHost::giveWidget(fake_java::env(), components_[i], widgets[i]);
     }
   }
+
+  void TearDown() override { xtHost::forgetComponents(fake_java::env()); }
 
   // Each handler's presses and releases of a key alternate: a focus loss
   // releases a held key once, and its real release is not reported again.
@@ -221,13 +116,13 @@ TEST_F(X11RegistrationConcurrency, RegistrationsComeAndGoWhileXtDispatches) {
   std::atomic<long> focusLosses{0};
   std::thread xtThread([&] {
     while (!stop) {
-      for (const Peer& peer : peers) {
-        for (unsigned keycode : kKeycodes) dispatchKey(peer.widget, keycode, true);
-        dispatchFocusOut(peer.widget);
+      for (Widget widget : widgets) {
+        for (unsigned keycode : kKeycodes) xtHost::dispatchKey(widget, keycode, true);
+        xtHost::dispatchFocusOut(widget);
         ++focusLosses;
-        for (unsigned keycode : kKeycodes) dispatchKey(peer.widget, keycode, false);
-        dispatchKey(peer.widget, kKeycodes[0], true);
-        dispatchKey(peer.widget, kKeycodes[0], false);
+        for (unsigned keycode : kKeycodes) xtHost::dispatchKey(widget, keycode, false);
+        xtHost::dispatchKey(widget, kKeycodes[0], true);
+        xtHost::dispatchKey(widget, kKeycodes[0], false);
       }
     }
   });
@@ -263,10 +158,11 @@ TEST_F(X11RegistrationConcurrency, RegistrationsComeAndGoWhileXtDispatches) {
   EXPECT_EQ(fake_java::takeViolations(), std::vector<std::string>{});
   EXPECT_EQ(fake_java::liveGlobalRefs(), 0);
   EXPECT_EQ(fake_java::liveLocalRefs(), 0);
+  xtHost::forgetComponents(env);
   EXPECT_EQ(fake_java::liveWeakGlobalRefs(), 0);
   // Every widget was given back: Xt selects the focus changes that only the
   // library's handler asked for no more.
-  for (const Peer& peer : peers) EXPECT_EQ(selectedEvents(peer.widget) & FocusChangeMask, 0);
+  for (Widget widget : widgets) EXPECT_EQ(xtHost::selectedEvents(widget) & FocusChangeMask, 0);
   // The run overlapped registrations with deliveries and focus losses.
   EXPECT_GT(round, 2 * kComponents);
   EXPECT_GT(focusLosses, 0);
