@@ -4,17 +4,20 @@
 //    to a registered widget: the library's Xt handler, then the
 //    application's own; and x11/xt_dispatch_alone, the same dispatch to a
 //    widget the library never saw, which has only the application's handler;
-//  - x11/awt_event: the AWT path's native part, onAwtKeyEvent with a
-//    KeyEvent whose rawCode holds the X keycode.
-// Each with 1 registration and with a full table of 100, the registered
-// component last, and beside the floor. Presses and releases alternate, one
-// event per iteration.
+//  - x11/awt_event: the AWT path's native part, onAwtKeyEvent for the
+//    registration of a component with the AWT hook, with a KeyEvent whose
+//    rawCode holds the X keycode.
+// Each with 1 registration and with a full table of 100, the measured one
+// last, and beside the floor. Presses and releases alternate, one event per
+// iteration.
 //
-// The library's sources are built into this program (as into
-// libstrokelink.so); the AWT Native Interface is the tests' stand-in, bound
-// to the program's own Xt widgets and window, and the AWT is headless, so
-// registration takes the Xt path for a widget's window and the AWT path for
-// a window Xt does not know.
+// The library's code is linked into this program (as into libstrokelink.so)
+// and every registration goes through its own registration; the AWT Native
+// Interface is the tests' stand-in, bound to the program's own Xt widget and
+// window, and the AWT is headless. The widget's component refuses the hook,
+// as the Xt-based AWTs' runtimes cannot define it: its registration takes the
+// Xt path. The window's component takes the hook; Xt does not know the
+// window, so its registration takes the AWT path.
 #include "x11/x11_headers.h"  // first: it renames Xlib's KeyCode
 // clang-format off
 #include <X11/Shell.h>
@@ -26,9 +29,9 @@
 
 #include "bench_summary.h"
 #include "bench_vm.h"
-#include "common/awt_key_hook.h"
-#include "common/native_library_entry_points.h"
-#include "x11/handler_map.h"
+#include "common/key_delivery.h"
+#include "common/platform.h"
+#include "common/registration.h"
 
 extern "C" {
 // The stand-in libjawt.so's binding of a component to a drawable.
@@ -49,11 +52,14 @@ jobject countingHandler = nullptr;
 
 XtAppContext app;
 Display* display = nullptr;
-Widget registeredWidget;  // the library's Xt path
-Widget bareWidget;        // never registered: Xt's dispatch alone
-Window plainWindow;       // no widget: the library's AWT path
-jobject widgetCanvas = nullptr;
-jobject windowCanvas = nullptr;
+Widget registeredWidget;            // the library's Xt path
+Widget bareWidget;                  // never registered: Xt's dispatch alone
+Window plainWindow;                 // no widget: the library's AWT path
+jobject widgetComponent = nullptr;  // refuses the hook
+jobject windowComponent = nullptr;  // takes the hook
+// Registered ahead of the measured one when the table is full: components
+// with the hook and no window JAWT knows.
+jobject fillers[kRegistrationSlots - 1];
 
 // The application's own handler on both widgets, at the tail like AWT's.
 long applicationCalls = 0;
@@ -107,44 +113,37 @@ jobject keyEventWithRawCode(jobject component, jint id) {
 jobject pressEvent = nullptr;
 jobject releaseEvent = nullptr;
 
-// Registrations ahead of the component's when the table is full: keys that
-// no event ever carries.
-Widget fillerWidget(int i) { return reinterpret_cast<Widget>(static_cast<std::uintptr_t>(i + 1)); }
-Window fillerWindow(int i) { return static_cast<Window>(i + 1); }
+// A heavyweight component with a native window (the stand-in JAWT's, once
+// bound), with or without the hook.
+jobject newBenchComponent(bool refusesHook) {
+  jclass type = env->FindClass("strokelink/bench/BenchComponent");
+  require(type != nullptr, "the BenchComponent class");
+  jobject local = env->NewObject(type, env->GetMethodID(type, "<init>", "(Z)V"),
+                                 static_cast<jboolean>(refusesHook));
+  requireNoPendingException("creating a BenchComponent");
+  jobject global = env->NewGlobalRef(local);
+  env->DeleteLocalRef(local);
+  env->DeleteLocalRef(type);
+  return global;
+}
 
-// Registers the component through the entry point, behind registrations - 1
-// others.
-void registerBehind(int registrations, jobject component, jobject handler) {
-  {
-    HandlerMapLock lock;
-    for (int i = 0; i < registrations - 1; ++i) {
-      require(addHandlerForWidget(fillerWidget(i), env->NewGlobalRef(emptyHandler)) ==
-                  Added::kFirstForKey,
-              "a free table entry");
-    }
-  }
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(env, nullptr, component,
-                                                                       handler);
+// Registers the component for handler behind registrations - 1 others, as
+// an application registers; its registration, which the paths report to.
+RegistrationId registerTarget(int registrations, jobject component, jobject handler) {
+  for (int i = 0; i < registrations - 1; ++i) registerComponent(env, fillers[i], emptyHandler);
+  registerComponent(env, component, handler);
   requireNoPendingException("registration");
-  if (registrations == kHandlerMapSize) {
-    HandlerMapLock lock;
-    require(addHandlerForWindow(fillerWindow(0), nullptr) == Added::kNothing,
-            "the component is the last of a full table");
-  }
+  const int slot = firstSlotOfComponent(env, component);
+  require(slot == registrations - 1, "the measured registration comes last");
+  TableGuard guard;
+  return {slot, registrationAt(slot).serial};
 }
 
 void unregisterAll(jobject component) {
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(env, nullptr, component,
-                                                                         nullptr);
-  HandlerMapLock lock;
-  for (int i = 0; i < kHandlerMapSize - 1; ++i) {
-    if (HandlerRef handler = getHandlerForWidget(env, fillerWidget(i))) {
-      env->DeleteGlobalRef(handler);
-    }
-    removeHandlerForWidget(fillerWidget(i));
-  }
+  unregisterComponent(env, component);
+  for (jobject filler : fillers) unregisterComponent(env, filler);
+  require(firstSlotOfComponent(env, component) < 0, "the registration is gone");
 }
-
 void dispatchAlternately(benchmark::State& state, Widget widget) {
   const XEvent press = keyEvent(XtWindow(widget), KeyPress);
   const XEvent release = keyEvent(XtWindow(widget), KeyRelease);
@@ -157,23 +156,24 @@ void dispatchAlternately(benchmark::State& state, Widget widget) {
 }
 
 void xtDispatch(benchmark::State& state) {
-  registerBehind(static_cast<int>(state.range(0)), widgetCanvas, emptyHandler);
+  registerTarget(static_cast<int>(state.range(0)), widgetComponent, emptyHandler);
   dispatchAlternately(state, registeredWidget);
-  unregisterAll(widgetCanvas);
+  unregisterAll(widgetComponent);
 }
 
 void xtDispatchAlone(benchmark::State& state) { dispatchAlternately(state, bareWidget); }
 
 void awtEvent(benchmark::State& state) {
-  registerBehind(static_cast<int>(state.range(0)), windowCanvas, emptyHandler);
+  const RegistrationId registration =
+      registerTarget(static_cast<int>(state.range(0)), windowComponent, emptyHandler);
   const auto window = static_cast<NativeWindowId>(plainWindow);
   bool down = true;
   for (auto _ : state) {
-    onAwtKeyEvent(env, nullptr, window, down ? kAwtKeyPressed : kAwtKeyReleased,
+    onAwtKeyEvent(env, registration, window, down ? kAwtKeyPressed : kAwtKeyReleased,
                   down ? pressEvent : releaseEvent);
     down = !down;
   }
-  unregisterAll(windowCanvas);
+  unregisterAll(windowComponent);
 }
 
 // Before anything is timed: with either table, each path reports a press and
@@ -181,8 +181,12 @@ void awtEvent(benchmark::State& state) {
 // application's handler, and no exception is left pending; the bare widget
 // gets its events too.
 void checkPaths() {
-  for (int registrations : {1, kHandlerMapSize}) {
-    registerBehind(registrations, widgetCanvas, countingHandler);
+  for (int registrations : {1, kRegistrationSlots}) {
+    registerTarget(registrations, widgetComponent, countingHandler);
+    require(registrationOfWindow(
+                static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(registeredWidget)))
+                .keysFromWindow,
+            "the widget is hooked and reports its own keys");
     applicationCalls = 0;
     XEvent press = keyEvent(XtWindow(registeredWidget), KeyPress);
     XEvent release = keyEvent(XtWindow(registeredWidget), KeyRelease);
@@ -193,17 +197,18 @@ void checkPaths() {
     require(counts.presses == 1 && counts.releases == 1 && counts.lastCode == kCodeA,
             "the Xt path reports the press and the release of A");
     require(applicationCalls == 2, "the Xt path hands the events on to the application");
-    unregisterAll(widgetCanvas);
+    unregisterAll(widgetComponent);
 
-    registerBehind(registrations, windowCanvas, countingHandler);
+    const RegistrationId registration =
+        registerTarget(registrations, windowComponent, countingHandler);
     const auto window = static_cast<NativeWindowId>(plainWindow);
-    onAwtKeyEvent(env, nullptr, window, kAwtKeyPressed, pressEvent);
-    onAwtKeyEvent(env, nullptr, window, kAwtKeyReleased, releaseEvent);
+    onAwtKeyEvent(env, registration, window, kAwtKeyPressed, pressEvent);
+    onAwtKeyEvent(env, registration, window, kAwtKeyReleased, releaseEvent);
     requireNoPendingException("onAwtKeyEvent");
     counts = takeCounts(countingHandler);
     require(counts.presses == 1 && counts.releases == 1 && counts.lastCode == kCodeA,
             "the AWT path reports the press and the release of A");
-    unregisterAll(windowCanvas);
+    unregisterAll(windowComponent);
   }
   applicationCalls = 0;
   XEvent press = keyEvent(XtWindow(bareWidget), KeyPress);
@@ -221,24 +226,25 @@ int main(int argc, char** argv) {
   emptyHandler = newBenchHandler("EmptyHandler");
   countingHandler = newBenchHandler("CountingHandler");
   openXt();
-  widgetCanvas = newCanvas();
-  windowCanvas = newCanvas();
+  widgetComponent = newBenchComponent(true);
+  windowComponent = newBenchComponent(false);
+  for (jobject& filler : fillers) filler = newBenchComponent(false);
   const auto displayId = static_cast<jlong>(reinterpret_cast<std::intptr_t>(display));
-  require(Java_strokelink_x11test_StandInJawt_bind(env, nullptr, widgetCanvas, displayId,
+  require(Java_strokelink_x11test_StandInJawt_bind(env, nullptr, widgetComponent, displayId,
                                                    static_cast<jlong>(XtWindow(registeredWidget))),
           "binding a canvas to the registered widget");
-  require(Java_strokelink_x11test_StandInJawt_bind(env, nullptr, windowCanvas, displayId,
+  require(Java_strokelink_x11test_StandInJawt_bind(env, nullptr, windowComponent, displayId,
                                                    static_cast<jlong>(plainWindow)),
           "binding a canvas to the plain window");
-  pressEvent = keyEventWithRawCode(windowCanvas, kAwtKeyPressed);
-  releaseEvent = keyEventWithRawCode(windowCanvas, kAwtKeyReleased);
+  pressEvent = keyEventWithRawCode(windowComponent, kAwtKeyPressed);
+  releaseEvent = keyEventWithRawCode(windowComponent, kAwtKeyReleased);
   checkPaths();
 
   registerFloorBenchmark(emptyHandler);
   benchmark::RegisterBenchmark("x11/xt_dispatch_alone", xtDispatchAlone);
   for (auto* benchmark : {benchmark::RegisterBenchmark("x11/xt_dispatch", xtDispatch),
                           benchmark::RegisterBenchmark("x11/awt_event", awtEvent)}) {
-    benchmark->ArgName("registrations")->Arg(1)->Arg(kHandlerMapSize);
+    benchmark->ArgName("registrations")->Arg(1)->Arg(kRegistrationSlots);
   }
   runAndSummarise(
       "X11 build (Xt and AWT paths, on the X server of DISPLAY)",
@@ -257,7 +263,7 @@ int main(int argc, char** argv) {
        {"onAwtKeyEvent (KeyEvent with rawCode), 1 registration", "x11/awt_event/registrations:1"},
        {"onAwtKeyEvent (KeyEvent with rawCode), 100 registrations",
         "x11/awt_event/registrations:100"},
-       {"  table scan of 99 entries (100 minus 1)", "x11/awt_event/registrations:100",
-        "x11/awt_event/registrations:1"}});
+       {"  100 minus 1 (the registration is named by its slot: no scan)",
+        "x11/awt_event/registrations:100", "x11/awt_event/registrations:1"}});
   return 0;
 }
