@@ -120,6 +120,29 @@ TEST_P(WidgetLookupTest, ReleasesEverythingItAcquired) {
   EXPECT_EQ(calls, script->expectedCalls);
 }
 
+// What ran while the surface was locked, and with what it was found.
+void recordWhileLocked(const ComponentWindow& found, void* context) {
+  const bool rightWindow = found.display == kDisplay && found.window == kDrawable &&
+                           found.widget == (script->expectWidget ? kWidget : nullptr);
+  called(std::string("WhileLocked") + (rightWindow ? "" : "(wrong window)") +
+         (locked ? "" : "(unlocked)") + (context == &calls ? "" : "(wrong context)"));
+}
+
+// The caller's work runs once a window is found, with the surface still
+// locked, and not at all when none is.
+TEST_P(WidgetLookupTest, RunsTheCallersWorkWhileLocked) {
+  script = &GetParam();
+  calls.clear();
+  locked = false;
+  const ComponentWindow found = lookupComponentWindow(
+      nullptr, reinterpret_cast<jobject>(0x4000), WindowLookup{true, recordWhileLocked, &calls});
+  std::string expected = script->expectedCalls;
+  const std::size_t freeInfo = expected.find("FreeDrawingSurfaceInfo");
+  if (freeInfo != std::string::npos) expected.insert(freeInfo, "WhileLocked ");
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(found.window, freeInfo != std::string::npos ? kDrawable : 0u);
+}
+
 // 65539 is 0x00010003, the JAWT version the library asks for.
 constexpr char kFullLookup[] =
     "GetAWT(65539) GetDrawingSurface Lock GetDrawingSurfaceInfo XtWindowToWidget "
