@@ -6,7 +6,7 @@ namespace {
 
 Mutex tableLock;
 // Zero at load, like the rest of the library's state.
-Registration table[kRegistrationSlots];
+Registration table[kRegistrationSlots] = {};
 RegistrationSerial lastSerial = 0;
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pending_xt_changes.h"
 
+#include <atomic>
+
 // clang-format off
 #include "x11_headers.h"
 #include <jawt_md.h>
@@ -23,12 +25,16 @@ struct Change {
 Mutex pendingLock;
 Change pending[kMaxPending];
 int pendingCount;
+// pendingCount as the Xt handler reads it at every event without the lock:
+// a change asked for meanwhile waits for the next call.
+std::atomic<int> pendingSeen{0};
 
 // With pendingLock held: the widget's entry removed; whether it had one.
 bool takeEntry(Widget widget) {
   for (int i = 0; i < pendingCount; ++i) {
     if (pending[i].widget == widget) {
       pending[i] = pending[--pendingCount];
+      pendingSeen.store(pendingCount);
       return true;
     }
   }
@@ -40,6 +46,7 @@ void request(Widget widget, bool insert) {
   // An insertion and a removal not yet made cancel out.
   if (takeEntry(widget) || pendingCount == kMaxPending) return;
   pending[pendingCount++] = {widget, insert};
+  pendingSeen.store(pendingCount);
 }
 
 }  // namespace
@@ -57,18 +64,16 @@ void dropXtChanges(Widget widget) {
   takeEntry(widget);
 }
 
-bool xtChangesPending() {
-  MutexGuard guard(pendingLock);
-  return pendingCount > 0;
-}
+bool xtChangesPending() { return pendingSeen.load() > 0; }
 
 void applyXtChanges() {
-  for (;;) {
+  while (xtChangesPending()) {
     Change change;
     {
       MutexGuard guard(pendingLock);
       if (pendingCount == 0) return;
       change = pending[--pendingCount];
+      pendingSeen.store(pendingCount);
     }
     if (change.insert) {
       insertXtHandler(change.widget);

@@ -4,8 +4,9 @@
 # Xlib (for the server's key names) and the C library (no Java runtime
 # library, which a VM started by another program could not find; no C++
 # runtime, no Xt), asks the dynamic linker for no symbol of the Java runtime
-# or Xt (both are taken at run time), carries no search path, is bound at
-# load time and carries the AWT key hook's class file (Java 8).
+# or Xt (both are taken at run time), runs no static initializer of its own
+# at load, carries no search path, is bound at load time and carries the AWT
+# key hook's class file (Java 8).
 # Usage: check_library.sh LIBRARY
 set -euo pipefail
 library=$1
@@ -33,6 +34,15 @@ runtime_symbols=$(nm -D --undefined-only "$library" | awk '{print $2}' |
   grep -E '^(JAWT_|JNU_|jvm$|JNI_|Xt)' || true)
 if [ -n "$runtime_symbols" ]; then
   echo "asks the dynamic linker for: $(echo $runtime_symbols)"
+  status=1
+fi
+
+# The compiler's initializers of namespace-scope objects, by their symbols.
+if ! nm "$library" >/dev/null 2>&1; then
+  echo "the library has no symbol table to look for static initializers in"
+  status=1
+elif initializers=$(nm "$library" | grep -E '_GLOBAL__sub_I_|_GLOBAL__I_'); then
+  echo "static initializers run at load: $(echo $initializers | awk '{print $NF}')"
   status=1
 fi
 
