@@ -90,8 +90,7 @@ JNIEnv* startBenchVm() {
   void* env = nullptr;
   require(JNI_CreateJavaVM(&vm, &env, &args) == JNI_OK, "creating the Java VM");
   mainEnv = static_cast<JNIEnv*>(env);
-  // As an application does: the toolkit loads the AWT native library, which
-  // records the VM for the X11 build's Xt path.
+  // As an application does: the toolkit loads the AWT native library.
   jclass toolkit = findClass("java/awt/Toolkit");
   jmethodID getDefault =
       mainEnv->GetStaticMethodID(toolkit, "getDefaultToolkit", "()Ljava/awt/Toolkit;");
@@ -108,7 +107,17 @@ jobject newBenchHandler(const char* simpleName) {
   return newGlobalInstance((std::string("strokelink/bench/") + simpleName).c_str());
 }
 
-jobject newCanvas() { return newGlobalInstance("java/awt/Canvas"); }
+jobject newBenchComponent(bool refusesHook) {
+  jclass type = findClass("strokelink/bench/BenchComponent");
+  jmethodID constructor = mainEnv->GetMethodID(type, "<init>", "(Z)V");
+  require(constructor != nullptr, "BenchComponent(boolean)");
+  jobject local = mainEnv->NewObject(type, constructor, static_cast<jboolean>(refusesHook));
+  requireNoPendingException("creating a BenchComponent");
+  jobject global = mainEnv->NewGlobalRef(local);
+  mainEnv->DeleteLocalRef(local);
+  mainEnv->DeleteLocalRef(type);
+  return global;
+}
 
 jobject newKeyEvent(jobject component, jint id) {
   jclass type = findClass("java/awt/event/KeyEvent");

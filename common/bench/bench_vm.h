@@ -12,10 +12,13 @@
 JNIEnv* startBenchVm();
 JavaVM* benchVm();
 
-// A new strokelink.bench.<simpleName> (EmptyHandler, CountingHandler) or
-// java.awt.Canvas, held by a global reference.
+// A new strokelink.bench.<simpleName> (EmptyHandler, CountingHandler), held
+// by a global reference.
 jobject newBenchHandler(const char* simpleName);
-jobject newCanvas();
+// A new strokelink.bench.BenchComponent, held by a global reference: a
+// heavyweight component with a native window, which takes the library's AWT
+// hook or refuses it.
+jobject newBenchComponent(bool refusesHook);
 
 // A KeyEvent of component (KEY_PRESSED 401 or KEY_RELEASED 402) as the AWT
 // makes one for the A key, held by a global reference.

@@ -113,20 +113,6 @@ jobject keyEventWithRawCode(jobject component, jint id) {
 jobject pressEvent = nullptr;
 jobject releaseEvent = nullptr;
 
-// A heavyweight component with a native window (the stand-in JAWT's, once
-// bound), with or without the hook.
-jobject newBenchComponent(bool refusesHook) {
-  jclass type = env->FindClass("strokelink/bench/BenchComponent");
-  require(type != nullptr, "the BenchComponent class");
-  jobject local = env->NewObject(type, env->GetMethodID(type, "<init>", "(Z)V"),
-                                 static_cast<jboolean>(refusesHook));
-  requireNoPendingException("creating a BenchComponent");
-  jobject global = env->NewGlobalRef(local);
-  env->DeleteLocalRef(local);
-  env->DeleteLocalRef(type);
-  return global;
-}
-
 // Registers the component for handler behind registrations - 1 others, as
 // an application registers; its registration, which the paths report to.
 RegistrationId registerTarget(int registrations, jobject component, jobject handler) {
