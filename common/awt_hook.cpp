@@ -1,7 +1,5 @@
 #include "awt_hook.h"
 
-#include <cstring>
-
 #include "awt_key_hook_class.h"
 
 namespace {
@@ -21,7 +19,6 @@ struct HookClass {
   jmethodID isLightweight;
   jmethodID install;
   jmethodID remove;
-  jmethodID toolkitClassName;
   jfieldID rawCode;  // KeyEvent.rawCode
   jfieldID bdata;    // AWTEvent.bdata
   bool tried;        // a definition failed once: not tried again
@@ -91,10 +88,7 @@ bool bindHookClass(JNIEnv* env, jclass local, HookClass& loaded) {
       local, "install",
       "(Ljava/awt/Component;Ljava/lang/Object;IJ)Lwyvra/gui/tessel/keyboard/AwtKeyHook;");
   loaded.remove = env->GetMethodID(local, "remove", "()V");
-  loaded.toolkitClassName =
-      env->GetStaticMethodID(local, "toolkitClassName", "()Ljava/lang/String;");
-  return !clearedException(env) && loaded.install != nullptr && loaded.remove != nullptr &&
-         loaded.toolkitClassName != nullptr;
+  return !clearedException(env) && loaded.install != nullptr && loaded.remove != nullptr;
 }
 
 bool loadComponentClass(JNIEnv* env) {
@@ -154,26 +148,6 @@ void removeAwtHook(JNIEnv* env, jobject hook) {
   if (hook == nullptr || hookClass.remove == nullptr) return;
   env->CallVoidMethod(hook, hookClass.remove);
   clearedException(env);
-}
-
-bool awtToolkitClassName(JNIEnv* env, char* buffer, int size) {
-  if (size <= 0 || !loadHookClass(env)) return false;
-  auto name = static_cast<jstring>(
-      env->CallStaticObjectMethod(hookClass.hookClass, hookClass.toolkitClassName));
-  if (clearedException(env) || name == nullptr) return false;
-  const jsize length = env->GetStringUTFLength(name);
-  const char* chars = env->GetStringUTFChars(name, nullptr);
-  bool copied = false;
-  if (chars != nullptr) {
-    const int count = length < size - 1 ? length : size - 1;
-    std::memcpy(buffer, chars, static_cast<std::size_t>(count));
-    buffer[count] = '\0';
-    env->ReleaseStringUTFChars(name, chars);
-    copied = true;
-  }
-  clearedException(env);
-  env->DeleteLocalRef(name);
-  return copied;
 }
 
 jlong keyEventRawCode(JNIEnv* env, jobject keyEvent) {

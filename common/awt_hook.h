@@ -32,10 +32,6 @@ jobject installAwtHook(JNIEnv* env, jobject component, jobject handler, Registra
 // Detaches the hook from its component. Without the registration lock.
 void removeAwtHook(JNIEnv* env, jobject hook);
 
-// The class name of the AWT's toolkit into buffer (truncated to fit); false
-// when it cannot be had.
-bool awtToolkitClassName(JNIEnv* env, char* buffer, int size);
-
 // Private fields of the event, read without access checks. The X keycode of
 // an XToolkit key event (0 for events made in Java), and the native message
 // a Windows key event was made from (a local reference, or null).

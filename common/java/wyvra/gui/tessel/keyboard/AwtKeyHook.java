@@ -87,10 +87,6 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
     }
   }
 
-  static String toolkitClassName() {
-    return Toolkit.getDefaultToolkit().getClass().getName();
-  }
-
   @Override
   public void hierarchyChanged(HierarchyEvent event) {
     if ((event.getChangeFlags() & HierarchyEvent.DISPLAYABILITY_CHANGED) != 0) {
