@@ -123,8 +123,9 @@ public final class FocusReleaseTest {
         show(other);
         await("the registered frame lost the focus", () -> !frame.isFocused());
         type("-AC01");
-        expectEquals("a key held while another frame is activated", "P30 R30",
-            events(handler, 2));
+        String got = events(handler, 2);
+        expect("a key held while another frame is activated, its repeats, one release: " + got,
+            got.matches("P30( P30)* R30"));
       });
     } finally {
       EventQueue.invokeAndWait(other::dispose);
@@ -136,7 +137,8 @@ public final class FocusReleaseTest {
     RecordingHandler handler = new RecordingHandler();
     withLeftRegistered(handler, () -> {
       type("+AC01");
-      expectEquals("pressed", "P30", events(handler, 1));
+      String pressed = events(handler, 1);
+      expect("pressed, and repeated while held: " + pressed, pressed.matches("P30( P30)*"));
       EventQueue.invokeAndWait(frame::dispose);
       type("-AC01");
       expectEquals("a key held while the frame is disposed", "R30", events(handler, 1));
