@@ -59,18 +59,11 @@ NativeWindowId idOf(HWND window) {
   return static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(window));
 }
 
-// A heavyweight component with a window, with or without the hook.
-jobject newBenchComponent(bool refusesHook, HostWindow& window) {
-  jclass type = env->FindClass("strokelink/bench/BenchComponent");
-  require(type != nullptr, "the BenchComponent class");
-  jobject local = env->NewObject(type, env->GetMethodID(type, "<init>", "(Z)V"),
-                                 static_cast<jboolean>(refusesHook));
-  requireNoPendingException("creating a BenchComponent");
-  jobject global = env->NewGlobalRef(local);
-  env->DeleteLocalRef(local);
-  env->DeleteLocalRef(type);
-  hostWin32::setComponentWindow(env, global, &window);
-  return global;
+// A heavyweight component with the window, with or without the hook.
+jobject componentWithWindow(bool refusesHook, HostWindow& window) {
+  jobject component = newBenchComponent(refusesHook);
+  hostWin32::setComponentWindow(env, component, &window);
+  return component;
 }
 
 // The AWT's key events for the A key, carrying the MSG of a 64-bit runtime.
@@ -194,10 +187,10 @@ int main(int argc, char** argv) {
   env = startBenchVm();
   emptyHandler = newBenchHandler("EmptyHandler");
   countingHandler = newBenchHandler("CountingHandler");
-  windowLevelComponent = newBenchComponent(true, target);
-  hookedComponent = newBenchComponent(false, target);
+  windowLevelComponent = componentWithWindow(true, target);
+  hookedComponent = componentWithWindow(false, target);
   for (int i = 0; i < kRegistrationSlots - 1; ++i) {
-    fillers[i] = newBenchComponent(true, fillerWindows[i]);
+    fillers[i] = componentWithWindow(true, fillerWindows[i]);
   }
   pressEvent = keyEventWithMessage(kAwtKeyPressed, WM_KEYDOWN, kDownLParam);
   releaseEvent = keyEventWithMessage(kAwtKeyReleased, WM_KEYUP, kUpLParam);
