@@ -174,6 +174,17 @@ void dispatchRounds(JNIEnv* env, jobjectArray events, int rounds) {
   env->DeleteLocalRef(rounder);
 }
 
+std::string wordsFor(const std::vector<fake_java::Notification>& notifications,
+                     const char* handler) {
+  std::string words;
+  for (const fake_java::Notification& notification : notifications) {
+    if (handler != nullptr && notification.handler != handler) continue;
+    if (!words.empty()) words += ' ';
+    words += (notification.pressed ? "P" : "R") + std::to_string(notification.code);
+  }
+  return words;
+}
+
 int toolkitListeners(JNIEnv* env) {
   jclass events = testClass(env, "strokelink/testhandlers/AwtEvents");
   const int count = env->CallStaticIntMethod(

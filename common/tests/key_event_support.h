@@ -5,8 +5,10 @@
 
 #include <jni.h>
 
+#include <string>
 #include <vector>
 
+#include "fake_java_vm.h"
 #include "win32/win32_api.h"
 
 // A strokelink.testhandlers.CountingHandler, held by a global reference.
@@ -64,6 +66,11 @@ void dispatchRounds(JNIEnv* env, jobjectArray events, int rounds);
 // One key event of the component carrying the message, to the toolkit's
 // listeners.
 void dispatchKeyMessage(JNIEnv* env, jobject component, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A handler's notifications as a RecordingHandler records them: "P29 R29"
+// (null handler: everyone's).
+std::string wordsFor(const std::vector<fake_java::Notification>& notifications,
+                     const char* handler = nullptr);
 
 // The toolkit's listener count.
 int toolkitListeners(JNIEnv* env);

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "key_event_support.h"
 #include "saved_vm_test.h"
 #include "test_components.h"
 #include "win32/state_block.h"
@@ -102,17 +103,6 @@ void dispatchAwtKeyEvent(jobject component, bool is64Bit, UINT message, WPARAM w
   env->DeleteLocalRef(awtEvent);
   env->DeleteLocalRef(data);
   env->DeleteLocalRef(event);
-}
-
-// "P29 R29" words of one handler, out of a step's notifications.
-std::string wordsFor(const std::vector<Notification>& notifications, const std::string& handler) {
-  std::string words;
-  for (const Notification& notification : notifications) {
-    if (notification.handler != handler) continue;
-    if (!words.empty()) words += ' ';
-    words += (notification.pressed ? "P" : "R") + std::to_string(notification.code);
-  }
-  return words;
 }
 
 // Components registered through the entry points, each displayable with a

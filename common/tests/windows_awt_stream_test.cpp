@@ -16,16 +16,6 @@ namespace {
 
 using focus_loss::FocusLossCase;
 
-// "R30 R46" for the focus loss's releases.
-std::string wordsOf(const std::vector<fake_java::Notification>& notifications) {
-  std::string words;
-  for (const fake_java::Notification& notification : notifications) {
-    if (!words.empty()) words += ' ';
-    words += (notification.pressed ? "P" : "R") + std::to_string(notification.code);
-  }
-  return words;
-}
-
 class AwtStream : public SavedVmTest {
  protected:
   void SetUp() override {
@@ -44,7 +34,7 @@ class AwtStream : public SavedVmTest {
       SCOPED_TRACE("message " + std::to_string(i + 1));
       dispatchKeyMessage(env, component, steps[i].message, steps[i].vk,
                          keyLParam(steps[i].scan, steps[i].extended));
-      EXPECT_EQ(handler.takeEvents(), wordsOf(steps[i].expected));
+      EXPECT_EQ(handler.takeEvents(), wordsFor(steps[i].expected));
     }
   }
 
@@ -65,7 +55,7 @@ TEST_P(AwtFocusLoss, ReleasesWhatTheHandlerSawPressedOnce) {
   dispatchAll(frame, c.before, handler);
 
   dispatchFocusLost(env, frame, other);
-  EXPECT_EQ(handler.takeEvents(), wordsOf(focus_loss::releasesOf(c)));
+  EXPECT_EQ(handler.takeEvents(), wordsFor(focus_loss::releasesOf(c)));
   dispatchFocusLost(env, frame, nullptr);
   EXPECT_EQ(handler.takeEvents(), "");
   dispatchAll(frame, c.after, handler);

@@ -43,6 +43,22 @@ class Lifecycle : public SavedVmTest {
     dispatchKeyMessage(env, component, WM_KEYUP, 'A', kScanA);
   }
 
+  // The window is hooked, and the component's keys reach the handler.
+  void expectReporting(jobject component, const HostWindow& window, TestHandler& handler) {
+    EXPECT_EQ(window.proc, keyWindowProc);
+    pressAndReleaseA(component);
+    EXPECT_EQ(handler.takeEvents(), "P30 R30");
+  }
+
+  // A new displayable heavyweight component with the window, registered.
+  jobject registerShown(HostWindow& window, const TestHandler& handler) {
+    jobject component = shownComponent(env);
+    giveWindow(env, component, &window);
+    registerKeyEventHandler(env, component, handler.ref());
+    EXPECT_EQ(window.proc, keyWindowProc);
+    return component;
+  }
+
   JNIEnv* env = nullptr;
   int listenersBefore = 0;
   HostWindow windows[3];
@@ -58,10 +74,8 @@ TEST_F(Lifecycle, RegisteredBeforeItsWindowExistsReportsOnceItHasOne) {
 
   giveWindow(env, component, &windows[0]);
   setDisplayable(env, component, true);
-  EXPECT_EQ(windows[0].proc, keyWindowProc);
   EXPECT_EQ(toolkitListeners(env), listenersBefore + 1);
-  pressAndReleaseA(component);
-  EXPECT_EQ(handler.takeEvents(), "P30 R30");
+  expectReporting(component, windows[0], handler);
 
   unregisterKeyEventHandler(env, component);
   EXPECT_EQ(windows[0].proc, ownProc);
@@ -72,12 +86,7 @@ TEST_F(Lifecycle, RegisteredBeforeItsWindowExistsReportsOnceItHasOne) {
 // container): the new window is hooked, the old one given back.
 TEST_F(Lifecycle, FollowsTheComponentToItsNewWindow) {
   TestHandler handler("RecordingHandler");
-  jobject component = newTestComponent(env);
-  giveWindow(env, component, &windows[0]);
-  setDisplayable(env, component, true);
-  registerKeyEventHandler(env, component, handler.ref());
-  ASSERT_EQ(windows[0].proc, keyWindowProc);
-
+  jobject component = registerShown(windows[0], handler);
   // Held while the window goes: released then, once.
   dispatchKeyMessage(env, component, WM_KEYDOWN, 'A', kScanA);
   setDisplayable(env, component, false);
@@ -88,18 +97,16 @@ TEST_F(Lifecycle, FollowsTheComponentToItsNewWindow) {
   giveWindow(env, component, &windows[1]);
   setDisplayable(env, component, true);
   EXPECT_EQ(windows[0].proc, ownProc);
-  EXPECT_EQ(windows[1].proc, keyWindowProc);
+  // The real release of the key released early is not reported again.
   dispatchKeyMessage(env, component, WM_KEYUP, 'A', kScanA);
-  pressAndReleaseA(component);
-  EXPECT_EQ(handler.takeEvents(), "P30 R30");
+  EXPECT_EQ(handler.takeEvents(), "");
+  expectReporting(component, windows[1], handler);
 
   // Replaced while displayable: window B given back, C hooked.
   giveWindow(env, component, &windows[2]);
   announceNewWindow(env, component);
   EXPECT_EQ(windows[1].proc, ownProc);
-  EXPECT_EQ(windows[2].proc, keyWindowProc);
-  pressAndReleaseA(component);
-  EXPECT_EQ(handler.takeEvents(), "P30 R30");
+  expectReporting(component, windows[2], handler);
 
   unregisterKeyEventHandler(env, component);
   EXPECT_EQ(windows[2].proc, ownProc);
@@ -108,11 +115,7 @@ TEST_F(Lifecycle, FollowsTheComponentToItsNewWindow) {
 
 TEST_F(Lifecycle, DestroyedWindowIsGivenBackAtItsLastMessageAndNeverTouchedAgain) {
   TestHandler handler("RecordingHandler");
-  jobject component = shownComponent(env);
-  giveWindow(env, component, &windows[0]);
-  registerKeyEventHandler(env, component, handler.ref());
-  ASSERT_EQ(windows[0].proc, keyWindowProc);
-
+  jobject component = registerShown(windows[0], handler);
   EXPECT_EQ(hostWin32::sendMessage(&windows[0], WM_NCDESTROY, 0, 0), kOwnResult);
   EXPECT_EQ(windows[0].proc, ownProc);
   EXPECT_EQ(windows[0].defaultCalls, 1);
@@ -131,9 +134,7 @@ TEST_F(Lifecycle, DestroyedWindowIsGivenBackAtItsLastMessageAndNeverTouchedAgain
 // Unregistered while not displayable: shown again, it reports nothing.
 TEST_F(Lifecycle, UnregistrationWhileHiddenEndsTheRegistration) {
   TestHandler handler("RecordingHandler");
-  jobject component = shownComponent(env);
-  giveWindow(env, component, &windows[0]);
-  registerKeyEventHandler(env, component, handler.ref());
+  jobject component = registerShown(windows[0], handler);
   setDisplayable(env, component, false);
   unregisterKeyEventHandler(env, component);
 
@@ -180,18 +181,13 @@ TEST_F(Lifecycle, LightweightComponentSubclassesNothing) {
 // AWT's procedure), and the keys are reported from the AWT's events only.
 TEST_F(Lifecycle, HookedWindowPassesEveryKeyMessageOn) {
   TestHandler handler("RecordingHandler");
-  jobject frame = shownComponent(env);
-  giveWindow(env, frame, &windows[0]);
-  registerKeyEventHandler(env, frame, handler.ref());
-  ASSERT_EQ(windows[0].proc, keyWindowProc);
-
+  jobject frame = registerShown(windows[0], handler);
   for (UINT message : {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_KILLFOCUS}) {
     EXPECT_EQ(hostWin32::sendMessage(&windows[0], message, 'A', kScanA), kOwnResult);
   }
   EXPECT_EQ(windows[0].defaultCalls, 5);
   EXPECT_EQ(handler.takeEvents(), "");
-  pressAndReleaseA(frame);
-  EXPECT_EQ(handler.takeEvents(), "P30 R30");
+  expectReporting(frame, windows[0], handler);
 
   unregisterKeyEventHandler(env, frame);
   env->DeleteLocalRef(frame);
@@ -221,9 +217,7 @@ TEST_F(Lifecycle, WithoutTheHookTheSubclassConsumesAndReports) {
 // re-dispatches it) is reported once.
 TEST_F(Lifecycle, EachKeyEventIsReportedOnce) {
   TestHandler handler("RecordingHandler");
-  jobject frame = shownComponent(env);
-  giveWindow(env, frame, &windows[0]);
-  registerKeyEventHandler(env, frame, handler.ref());
+  jobject frame = registerShown(windows[0], handler);
   jobjectArray cycle = keyEventsOfCycle(env, frame);
   const jsize events = env->GetArrayLength(cycle);
   for (jsize i = 0; i < events; ++i) {
