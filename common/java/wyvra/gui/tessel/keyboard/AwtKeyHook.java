@@ -37,6 +37,8 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
 
   /** The registrations' hooks by slot, weakly: only components keep hooks. */
   private static final WeakReference<?>[] hooks = new WeakReference<?>[SLOTS];
+  /** One past the highest slot that holds a hook: where the event path's scans stop. */
+  private static volatile int slotsInUse;
 
   /** The toolkit listener, installed while displayableHooks is above 0. */
   private static AwtKeyHook listener;
@@ -65,6 +67,9 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
     AwtKeyHook hook = new AwtKeyHook(component, handler, slot, serial);
     synchronized (AwtKeyHook.class) {
       hooks[slot] = new WeakReference<AwtKeyHook>(hook);
+      if (slot >= slotsInUse) {
+        slotsInUse = slot + 1;
+      }
     }
     component.addHierarchyListener(hook);
     hook.windowMayHaveChanged();
@@ -84,6 +89,11 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
       if (hooks[slot] != null && hooks[slot].get() == this) {
         hooks[slot] = null;
       }
+      int inUse = slotsInUse;
+      while (inUse > 0 && hooks[inUse - 1] == null) {
+        inUse--;
+      }
+      slotsInUse = inUse;
     }
   }
 
@@ -132,7 +142,9 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
 
   /** The first registration of the component, as the library's table orders them. */
   private static AwtKeyHook firstHookOf(Component component) {
-    for (WeakReference<?> reference : hooks) {
+    int inUse = slotsInUse;
+    for (int slot = 0; slot < inUse; slot++) {
+      WeakReference<?> reference = hooks[slot];
       Object hook = reference != null ? reference.get() : null;
       if (hook != null && ((AwtKeyHook) hook).component == component) {
         return (AwtKeyHook) hook;
