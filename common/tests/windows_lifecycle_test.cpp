@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "common/key_delivery.h"
 #include "key_event_support.h"
 #include "saved_vm_test.h"
 #include "test_components.h"
@@ -57,6 +59,16 @@ class Lifecycle : public SavedVmTest {
     registerKeyEventHandler(env, component, handler.ref());
     EXPECT_EQ(window.proc, keyWindowProc);
     return component;
+  }
+
+  void collectGarbage() {
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID gc = env->GetStaticMethodID(system, "gc", "()V");
+    for (int i = 0; i < 3; ++i) {
+      env->CallStaticVoidMethod(system, gc);
+      ASSERT_FALSE(env->ExceptionCheck());
+    }
+    env->DeleteLocalRef(system);
   }
 
   JNIEnv* env = nullptr;
@@ -211,6 +223,46 @@ TEST_F(Lifecycle, WithoutTheHookTheSubclassConsumesAndReports) {
   unregisterKeyEventHandler(env, frame);
   EXPECT_EQ(windows[0].proc, ownProc);
   env->DeleteLocalRef(frame);
+}
+
+// A component the application drops without unregistering it: the library
+// keeps neither it nor its handler reachable, and its slot is taken again
+// once it is collected, even with the table full.
+TEST_F(Lifecycle, ForgottenComponentAndHandlerAreCollectedAndTheirSlotTakenAgain) {
+  jobject forgotten = newTestComponent(env);
+  jclass recording = env->FindClass("strokelink/testhandlers/RecordingHandler");
+  jobject forgottenHandler =
+      env->NewObject(recording, env->GetMethodID(recording, "<init>", "()V"));
+  registerKeyEventHandler(env, forgotten, forgottenHandler);
+  TestHandler handler("RecordingHandler");
+  std::vector<jobject> others;
+  for (int i = 1; i < kRegistrationSlots; ++i) {
+    jobject component = newTestComponent(env);
+    others.push_back(env->NewGlobalRef(component));
+    env->DeleteLocalRef(component);
+    registerKeyEventHandler(env, others.back(), handler.ref());
+  }
+  jweak component = env->NewWeakGlobalRef(forgotten);
+  jweak componentsHandler = env->NewWeakGlobalRef(forgottenHandler);
+  env->DeleteLocalRef(forgotten);
+  env->DeleteLocalRef(forgottenHandler);
+  env->DeleteLocalRef(recording);
+
+  collectGarbage();
+  EXPECT_TRUE(env->IsSameObject(component, nullptr)) << "the component is still reachable";
+  EXPECT_TRUE(env->IsSameObject(componentsHandler, nullptr)) << "its handler is still reachable";
+  jobject latest = registerShown(windows[0], handler);
+  EXPECT_EQ(registrationOfWindow(reinterpret_cast<std::intptr_t>(&windows[0])).id.slot, 0);
+  expectReporting(latest, windows[0], handler);
+
+  unregisterKeyEventHandler(env, latest);
+  for (jobject other : others) {
+    unregisterKeyEventHandler(env, other);
+    env->DeleteGlobalRef(other);
+  }
+  env->DeleteLocalRef(latest);
+  env->DeleteWeakGlobalRef(componentsHandler);
+  env->DeleteWeakGlobalRef(component);
 }
 
 // A KeyEvent handed to the listeners again (a KeyEventDispatcher that
