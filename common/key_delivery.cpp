@@ -26,10 +26,20 @@ void knowMethods(JNIEnv* env, RegistrationId id, Call& call) {
   if (Registration* registration = registrationFor(id)) registration->methods = call.methods;
 }
 
+// Whether the call can be made: a handler to call and an environment, taken
+// from the source only now. A call that cannot be made is ended.
+bool haveEnv(JNIEnv*& env, EnvSource envSource, const Call& call) {
+  if (call.handler == nullptr) return false;
+  if (env == nullptr) env = envSource();
+  if (env != nullptr) return true;
+  endDelivery(call.delivery);
+  return false;
+}
+
 }  // namespace
 
-void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code) {
-  if (env == nullptr) return;
+void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code, EnvSource envSource) {
+  if (env == nullptr && envSource == nullptr) return;
   Call call;
   {
     TableGuard guard;
@@ -46,15 +56,15 @@ void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code) {
     }
     call = beginCall(*registration);
   }
-  if (call.handler == nullptr) return;
+  if (!haveEnv(env, envSource, call)) return;
   knowMethods(env, id, call);
   callHandlerMethod(env, call.handler, pressed ? call.methods.pressed : call.methods.released,
                     code);
   endDelivery(call.delivery);
 }
 
-void releaseHeldKeys(JNIEnv* env, RegistrationId id) {
-  if (env == nullptr) return;
+void releaseHeldKeys(JNIEnv* env, RegistrationId id, EnvSource envSource) {
+  if (env == nullptr && envSource == nullptr) return;
   KeySet held;
   Call call;
   {
@@ -70,7 +80,7 @@ void releaseHeldKeys(JNIEnv* env, RegistrationId id) {
     registration->held.clear();
     call = beginCall(*registration);
   }
-  if (call.handler == nullptr) return;
+  if (!haveEnv(env, envSource, call)) return;
   knowMethods(env, id, call);
   for (int code = 0; code < KeySet::kCodes; ++code) {
     if (held.contains(static_cast<KeyCode>(code))) {

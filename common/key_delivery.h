@@ -12,13 +12,19 @@
 
 #include "registration_table.h"
 
+// Where a thread that was handed no environment gets one: asked only when
+// there is a handler to call, so a registration without one touches no VM.
+using EnvSource = JNIEnv* (*)();
+
 // Reports a press or release, unless the registration is gone. A release of
-// a key that a focus loss released already is not reported.
-void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode code);
+// a key that a focus loss released already is not reported. A null env is
+// taken from envSource.
+void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode code,
+                EnvSource envSource = nullptr);
 
 // Reports the release of every key the handler saw pressed and not yet
 // released, once each.
-void releaseHeldKeys(JNIEnv* env, RegistrationId registration);
+void releaseHeldKeys(JNIEnv* env, RegistrationId registration, EnvSource envSource = nullptr);
 
 // The registration whose keys the hooked window reports: the first that
 // hooked it, whether it reports the window's own keys, and the platform's

@@ -1,12 +1,12 @@
 #include "keystroke_filter.h"
 
+#include "common/key_delivery.h"
 #include "common/keycodes.h"
+#include "common/saved_vm.h"
 #include "key_message.h"
 #include "key_translation.h"
 #include "keyboard_layout.h"
 #include "state_block.h"
-#include "common/key_delivery.h"
-#include "common/saved_vm.h"
 
 namespace {
 
@@ -20,10 +20,9 @@ constexpr std::uint16_t kToggleKeyScan = 0x29;
 constexpr const char* kJapaneseLanguage[] = {"0411"};
 
 // The window procedure's thread may not be attached to the VM yet: it is
-// attached at its first report.
+// attached at its first report to a handler.
 void report(const KeyTarget& target, KeyCode code, bool pressed) {
-  JNIEnv* env = target.env != nullptr ? target.env : attachToSavedVm();
-  deliverKey(env, target.registration, pressed, code);
+  deliverKey(target.env, target.registration, pressed, code, attachToSavedVm);
 }
 
 std::uint16_t scanWithRightAlt(WPARAM vk, LPARAM lParam) {
@@ -32,7 +31,8 @@ std::uint16_t scanWithRightAlt(WPARAM vk, LPARAM lParam) {
 }
 
 // WM_KEYDOWN (down) and WM_KEYUP.
-void onKeyMessage(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam, bool down) {
+void onKeyMessage(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam,
+                  bool down) {
   if (isJapaneseLayout(target.layoutWindow)) {
     const std::uint16_t scan = scanByteOf(lParam);
     if (scan == kSingleMessageKeyScan) {
@@ -98,7 +98,7 @@ void onKeyDown(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM
 void onSysKeyDown(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam) {
   flushPendingCtrl(state, target);
   report(target, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam, target.layoutWindow),
-                      true);
+         true);
 }
 
 void onKeyUp(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam) {
@@ -116,7 +116,7 @@ void onSysKeyUp(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARA
   // The Ctrl half of AltGr comes back as a system key-up: swallowed.
   if (state.altGrActive && vk == VK_CONTROL) return;
   report(target, translateKeyCode(scanWithRightAlt(vk, lParam), vk, lParam, target.layoutWindow),
-                      false);
+         false);
 }
 
 bool filterKeyMessage(KeyFilterState& state, const KeyTarget& target, UINT message, WPARAM wParam,

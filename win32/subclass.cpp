@@ -76,7 +76,7 @@ LRESULT CALLBACK keyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     const KeyTarget target{hooked.id, nullptr, nullptr};
     // Key messages are consumed: the component never sees them.
     if (filterKeyMessage(stateBlock.windowMessages, target, message, wParam, lParam)) return 0;
-    if (message == WM_KILLFOCUS) releaseHeldKeys(attachToSavedVm(), hooked.id);
+    if (message == WM_KILLFOCUS) releaseHeldKeys(nullptr, hooked.id, attachToSavedVm);
   }
   return passOn(previous, window, message, wParam, lParam);
 }

@@ -58,6 +58,8 @@ TEST_F(Win32Test, NullHandlerIsToldNothing) {
   EXPECT_EQ(send(window, WM_KILLFOCUS, 0, 0), 0x5A5A);
   EXPECT_EQ(fake_java::takeNotifications(), std::vector<Notification>{});
   EXPECT_FALSE(fake_java::exceptionPendingOnThisThread());
+  // With nobody to tell, the window's thread is not attached to the VM.
+  EXPECT_EQ(fake_java::takeAttachCalls(), 0);
 }
 
 TEST_F(Win32Test, FailedAttachDeliversNothingAndKeepsGoing) {
