@@ -52,15 +52,6 @@ void cachedUpcall(benchmark::State& state) {
   }
 }
 
-void pin(benchmark::State& state) {
-  JNIEnv* env = mainEnv;
-  jobject handler = floorHandler;
-  for (auto _ : state) {
-    jobject local = env->NewLocalRef(handler);
-    env->DeleteLocalRef(local);
-  }
-}
-
 void exceptionCheck(benchmark::State& state) {
   JNIEnv* env = mainEnv;
   for (auto _ : state) benchmark::DoNotOptimize(env->ExceptionCheck());
@@ -168,7 +159,6 @@ void registerFloorBenchmark(jobject emptyHandler) {
 
 void registerPartBenchmarks(jobject handler) {
   floorHandler = handler;
-  benchmark::RegisterBenchmark("part/pin", pin);
   benchmark::RegisterBenchmark("part/exception_check", exceptionCheck);
   benchmark::RegisterBenchmark("part/get_env", getEnv);
 }

@@ -43,8 +43,7 @@ void requireNoPendingException(const char* where);
 // path alternates them. Registered as the benchmark "floor".
 void registerFloorBenchmark(jobject emptyHandler);
 
-// The VM calls a delivery makes besides the upcall, each alone: the pin
-// (NewLocalRef and DeleteLocalRef of the handler), ExceptionCheck, and
-// GetEnv of an attached thread. Registered as "part/pin",
+// The VM calls a delivery makes besides the upcall, each alone:
+// ExceptionCheck, and GetEnv of an attached thread. Registered as
 // "part/exception_check" and "part/get_env".
 void registerPartBenchmarks(jobject handler);

@@ -217,7 +217,6 @@ int main(int argc, char** argv) {
         "windows/awt_event/registrations:100"},
        {"  100 minus 1 (the registration is named by its slot: no scan)",
         "windows/awt_event/registrations:100", "windows/awt_event/registrations:1"},
-       {"part: NewLocalRef + DeleteLocalRef (the pin)", "part/pin"},
        {"part: ExceptionCheck", "part/exception_check"},
        {"part: GetEnv of an attached thread", "part/get_env"},
        {"part: table lock, acquired and released (host: a mutex)", "part/table_lock"},
