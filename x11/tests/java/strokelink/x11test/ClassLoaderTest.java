@@ -51,19 +51,12 @@ public final class ClassLoaderTest {
     System.exit(passed ? 0 : 1);
   }
 
-  private static Canvas canvas(String name) {
-    Canvas canvas = new Canvas();
-    canvas.setName(name);
-    canvas.setSize(200, 100);
-    return canvas;
-  }
-
   private static void build() {
     frame = new Frame("class loaders");
     frame.setName("class loaders frame");
     frame.setLayout(new GridLayout(1, 2));
-    first = canvas("first loader's canvas");
-    second = canvas("second loader's canvas");
+    first = CanvasFrame.canvas("first loader's canvas");
+    second = CanvasFrame.canvas("second loader's canvas");
     frame.add(first);
     frame.add(second);
     frame.pack();

@@ -50,20 +50,15 @@ public final class FocusReleaseTest {
     System.exit(passed ? 0 : 1);
   }
 
-  private static Canvas canvas(String name) {
-    Canvas canvas = new Canvas();
-    canvas.setName(name);
-    canvas.setSize(200, 100);
-    canvas.setFocusable(true);
-    return canvas;
-  }
-
   private static void build() {
     frame = new Frame("focus");
     frame.setName("focus frame");
     frame.setLayout(new GridLayout(1, 2));
-    left = canvas("left canvas");
-    right = canvas("right canvas");
+    left = CanvasFrame.canvas("left canvas");
+    right = CanvasFrame.canvas("right canvas");
+    // Said explicitly: a canvas takes part in focus traversal (Tab) only then.
+    left.setFocusable(true);
+    right.setFocusable(true);
     left.addKeyListener(leftLog);
     frame.add(left);
     frame.add(right);
@@ -112,7 +107,7 @@ public final class FocusReleaseTest {
     Frame other = new Frame("other");
     other.setName("other frame");
     EventQueue.invokeAndWait(() -> {
-      other.add(canvas("other canvas"));
+      other.add(CanvasFrame.canvas("other canvas"));
       other.pack();
       other.setLocation(400, 300);
     });

@@ -2,15 +2,6 @@ package strokelink.x11test;
 
 import static strokelink.x11test.Checks.expect;
 import static strokelink.x11test.Checks.expectEquals;
-import static strokelink.x11test.Keyboard.events;
-import static strokelink.x11test.Keyboard.focus;
-import static strokelink.x11test.Keyboard.show;
-import static strokelink.x11test.Keyboard.type;
-
-import java.awt.Canvas;
-import java.awt.EventQueue;
-import java.awt.Frame;
-import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**
  * Run in a VM that embedded_vm_launcher started through the invocation API,
@@ -31,25 +22,7 @@ public final class LauncherTest {
     expect("the runtime's library folder is not on java.library.path",
         !System.getProperty("java.library.path", "").contains(System.getProperty("java.home")));
     System.load(System.getProperty("strokelink.library"));
-    Frame frame = new Frame("launcher");
-    frame.setName("launcher frame");
-    Canvas canvas = new Canvas();
-    canvas.setName("canvas");
-    canvas.setSize(200, 100);
-    EventQueue.invokeAndWait(() -> {
-      frame.add(canvas);
-      frame.pack();
-    });
-    RecordingHandler handler = new RecordingHandler();
-    NativeLibrary.registerKeyEventHandler(canvas, handler);
-    try {
-      show(frame);
-      focus(canvas);
-      type("AC01", "RCTL", "KPEN");
-      expectEquals("the handler", "P30 R30 P101 R101 P100 R100", events(handler, 6));
-    } finally {
-      NativeLibrary.unregisterKeyEventHandler(canvas, null);
-      EventQueue.invokeAndWait(frame::dispose);
-    }
+    expectEquals("the handler", "P30 R30 P101 R101 P100 R100",
+        new CanvasFrame("launcher").registerAndType(6, "AC01", "RCTL", "KPEN"));
   }
 }

@@ -104,9 +104,7 @@ public final class LifecycleTest {
     first.setName("first frame");
     Frame second = new Frame("second");
     second.setName("second frame");
-    Canvas canvas = new Canvas();
-    canvas.setName("canvas");
-    canvas.setSize(200, 100);
+    Canvas canvas = CanvasFrame.canvas("canvas");
     RecordingHandler handler = new RecordingHandler();
     KeyListenerLog log = new KeyListenerLog();
     canvas.addKeyListener(log);
@@ -185,27 +183,8 @@ public final class LifecycleTest {
             + " kB: at most 8 MB more",
         growth - Math.max(awtGrowth, 0) < 8 * 1024);
 
-    Frame frame = new Frame("after them all");
-    frame.setName("last frame");
-    Canvas canvas = new Canvas();
-    canvas.setName("last canvas");
-    canvas.setSize(200, 100);
-    EventQueue.invokeAndWait(() -> {
-      frame.add(canvas);
-      frame.pack();
-    });
-    RecordingHandler handler = new RecordingHandler();
-    NativeLibrary.registerKeyEventHandler(canvas, handler);
-    try {
-      show(frame);
-      focus(canvas);
-      type("AC01");
-      expectEquals("a registration after " + CYCLES + " forgotten ones", "P30 R30",
-          events(handler, 2));
-    } finally {
-      NativeLibrary.unregisterKeyEventHandler(canvas, null);
-      EventQueue.invokeAndWait(frame::dispose);
-    }
+    expectEquals("a registration after " + CYCLES + " forgotten ones", "P30 R30",
+        new CanvasFrame("after them all").registerAndType(2, "AC01"));
   }
 
   private static void openRegisterAndDispose(
