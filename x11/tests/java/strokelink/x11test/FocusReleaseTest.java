@@ -91,10 +91,12 @@ public final class FocusReleaseTest {
     RecordingHandler handler = new RecordingHandler();
     withLeftRegistered(handler, () -> {
       type("+LFSH");
-      expectEquals("Shift down", "P42", events(handler, 1));
+      String down = events(handler, 1);
+      expect("Shift down (repeated while held, if it repeats): " + down, down.matches("P42( P42)*"));
       click(right);
       await("the right canvas has the focus", right::isFocusOwner);
-      expectEquals("released at the focus change", "R42", events(handler, 1));
+      String released = events(handler, 1);
+      expect("released at the focus change: " + released, released.matches("(P42 )*R42"));
       type("-LFSH");
       expectEquals("when Shift comes up", "", events(handler, 0));
       focus(left);
@@ -136,7 +138,10 @@ public final class FocusReleaseTest {
       expect("pressed, and repeated while held: " + pressed, pressed.matches("P30( P30)*"));
       EventQueue.invokeAndWait(frame::dispose);
       type("-AC01");
-      expectEquals("a key held while the frame is disposed", "R30", events(handler, 1));
+      // Repeats already on their way may still come in before the release.
+      String released = events(handler, 1);
+      expect("a key held while the frame is disposed, released once: " + released,
+          released.matches("(P30 )*R30"));
       show(frame);
     });
   }
