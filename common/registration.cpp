@@ -27,20 +27,22 @@ struct Freed {
 // With the table lock held: the slot forgets its window, unhooking it when
 // no other registration of the window keeps it hooked.
 void detachWindow(Registration& registration) {
-  if (registration.windowHooked) {
-    registration.windowHooked = false;
-    const NativeWindowId window = registration.window;
-    registration.window = 0;
-    const int sharer = firstSlotOfWindow(window, true);
-    if (sharer < 0) unhookWindow(window, registration.windowData);
-  }
+  const NativeWindowId window = registration.window;
+  const bool hooked = registration.windowHooked;
   registration.window = 0;
+  registration.windowHooked = false;
+  if (hooked && firstSlotOfWindow(window, true) < 0) {
+    unhookWindow(window, registration.windowData);
+  }
   registration.windowData = nullptr;
   registration.keys = KeySource::kNone;
 }
 
-Freed freeSlot(Registration& registration) {
+// Frees the slot; its window is unhooked unless it went with the component.
+Freed freeSlot(int slot, bool windowGone) {
   TableGuard guard;
+  Registration& registration = registrationAt(slot);
+  if (windowGone) registration.windowHooked = false;
   detachWindow(registration);
   const Freed freed{registration.serial, registration.component, registration.handler,
                     registration.handlerIsGlobal, registration.hook};
@@ -70,13 +72,7 @@ void reclaimCollectedSlots(JNIEnv* env) {
       component = registrationAt(slot).component;
     }
     if (component == nullptr || !env->IsSameObject(component, nullptr)) continue;
-    Registration* registration;
-    {
-      TableGuard guard;
-      registration = &registrationAt(slot);
-      registration->windowHooked = false;
-    }
-    letGo(env, freeSlot(*registration));
+    letGo(env, freeSlot(slot, true));
   }
 }
 
@@ -111,27 +107,23 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
   registration->window = window.id;
   const bool fromWindow =
       registration->windowHooked && (window.keysFromWindow || !attaching.viaHook);
-  registration->keys = fromWindow ? KeySource::kWindow
+  registration->keys = fromWindow          ? KeySource::kWindow
                        : attaching.viaHook ? KeySource::kAwtEvents
                                            : KeySource::kNone;
   attaching.attached = registration->keys != KeySource::kNone;
 }
 
-bool attach(JNIEnv* env, RegistrationId id, jobject heavyweight, bool isComponent,
-            bool viaHook) {
+bool attach(JNIEnv* env, RegistrationId id, jobject heavyweight, bool isComponent, bool viaHook) {
   Attaching attaching{id, isComponent, viaHook, false};
   if (!withNativeWindow(env, heavyweight, attachWhileLocked, &attaching)) return false;
   if (attaching.attached) onRegistered();
   return attaching.attached;
 }
 
-struct Claimed {
-  RegistrationId id;  // serial 0: nothing claimed
-};
-
-Claimed claimSlot(JNIEnv* env, jobject component, jobject handler) {
+// The registration made in the first free slot; serial 0 when none is free.
+RegistrationId claimSlot(JNIEnv* env, jobject component, jobject handler) {
   jweak weakComponent = env->NewWeakGlobalRef(component);
-  if (weakComponent == nullptr) return {{-1, 0}};
+  if (weakComponent == nullptr) return {-1, 0};
   jobject weakHandler = handler != nullptr ? env->NewWeakGlobalRef(handler) : nullptr;
   TableGuard guard;
   const int slot = firstFreeSlot();
@@ -139,14 +131,14 @@ Claimed claimSlot(JNIEnv* env, jobject component, jobject handler) {
     // Deleting a weak reference runs no Java: allowed under the lock.
     if (weakHandler != nullptr) env->DeleteWeakGlobalRef(weakHandler);
     env->DeleteWeakGlobalRef(weakComponent);
-    return {{-1, 0}};
+    return {-1, 0};
   }
   Registration& registration = registrationAt(slot);
   registration = Registration{};
   registration.component = weakComponent;
   registration.handler = weakHandler;
   registration.serial = nextRegistrationSerial();
-  return {{slot, registration.serial}};
+  return {slot, registration.serial};
 }
 
 // Without the hook nothing keeps the handler: the slot holds it globally.
@@ -189,13 +181,11 @@ void freeAndLetGo(JNIEnv* env, RegistrationId id) {
   Freed freed{};
   {
     MutexGuard entry(registrationLock);
-    Registration* registration;
     {
       TableGuard guard;
-      registration = registrationFor(id);
+      if (registrationFor(id) == nullptr) return;
     }
-    if (registration == nullptr) return;
-    freed = freeSlot(*registration);
+    freed = freeSlot(id.slot, false);
   }
   letGo(env, freed);
 }
@@ -208,17 +198,17 @@ void registerComponent(JNIEnv* env, jobject component, jobject handler) {
   saveVm(vm);
   const ComponentKind kind = componentKindOf(env, component);
   if (kind == ComponentKind::kNotAComponent) return;
-  Claimed claimed;
+  RegistrationId claimed;
   {
     MutexGuard entry(registrationLock);
     reclaimCollectedSlots(env);
     claimed = claimSlot(env, component, handler);
   }
-  if (claimed.id.serial == 0) return;
+  if (claimed.serial == 0) return;
   // The hook reports the component's windows through onHookWindowChanged,
   // from here on and from whatever thread shows or disposes it.
-  if (jobject hook = installAwtHook(env, component, handler, claimed.id)) {
-    if (!keepHook(env, claimed.id, hook)) removeAwtHook(env, hook);
+  if (jobject hook = installAwtHook(env, component, handler, claimed)) {
+    if (!keepHook(env, claimed, hook)) removeAwtHook(env, hook);
     env->DeleteLocalRef(hook);
     return;
   }
@@ -226,10 +216,10 @@ void registerComponent(JNIEnv* env, jobject component, jobject handler) {
   bool registered = false;
   if (kind == ComponentKind::kHeavyweight) {
     MutexGuard entry(registrationLock);
-    registered = holdHandlerGlobally(env, claimed.id, handler) &&
-                 attach(env, claimed.id, component, true, false);
+    registered =
+        holdHandlerGlobally(env, claimed, handler) && attach(env, claimed, component, true, false);
   }
-  if (!registered) freeAndLetGo(env, claimed.id);
+  if (!registered) freeAndLetGo(env, claimed);
 }
 
 void unregisterComponent(JNIEnv* env, jobject component) {
@@ -238,12 +228,7 @@ void unregisterComponent(JNIEnv* env, jobject component) {
     MutexGuard entry(registrationLock);
     const int slot = firstSlotOfComponent(env, component);
     if (slot < 0) return;
-    Registration* registration;
-    {
-      TableGuard guard;
-      registration = &registrationAt(slot);
-    }
-    freed = freeSlot(*registration);
+    freed = freeSlot(slot, false);
   }
   // The handler stays valid until the calls of it under way have returned;
   // then the hook, and with it the handler, is let go.
