@@ -15,9 +15,10 @@ import java.util.concurrent.TimeUnit;
  * Real input for the end-to-end tests: keys typed through XTest by their XKB
  * names (the xkb_type tool of system property strokelink.xkbType: NAME
  * types a key, +NAME presses it, -NAME releases it), mouse clicks through
- * the AWT's Robot (XTest too), and waits for what they cause.
+ * xdotool (XTest too), and waits for what they cause. The jar's tests use
+ * it too.
  */
-final class Keyboard {
+public final class Keyboard {
   /** How long typed keys and focus changes may take to arrive. */
   static final long WAIT_MS = Math.max(10_000, 100 * Long.getLong("strokelink.checkTimeoutSeconds", 60));
   /** How long to wait for events that should not come. */
@@ -25,7 +26,7 @@ final class Keyboard {
 
   private Keyboard() {}
 
-  static void type(String... names) throws Exception {
+  public static void type(String... names) throws Exception {
     List<String> command = new ArrayList<>();
     command.add(System.getProperty("strokelink.xkbType"));
     command.addAll(List.of(names));
@@ -83,7 +84,7 @@ final class Keyboard {
   }
 
   /** Gives the component the keyboard focus and waits until it has it. */
-  static void focus(Component component) throws Exception {
+  public static void focus(Component component) throws Exception {
     await(component.getName() + " is showing", component::isShowing);
     long deadline = System.currentTimeMillis() + WAIT_MS;
     while (!component.isFocusOwner()) {

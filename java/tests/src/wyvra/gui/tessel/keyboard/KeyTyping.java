@@ -1,29 +1,21 @@
 package wyvra.gui.tessel.keyboard;
 
 import static wyvra.gui.tessel.keyboard.Checks.expect;
-import static wyvra.gui.tessel.keyboard.Checks.expectEquals;
 
 import java.awt.Component;
 import java.awt.EventQueue;
-import java.awt.event.FocusAdapter;
-import java.awt.event.FocusEvent;
 import java.awt.event.KeyAdapter;
 import java.awt.event.KeyEvent;
-import java.io.ByteArrayOutputStream;
-import java.io.File;
-import java.nio.charset.StandardCharsets;
-import java.util.ArrayList;
 import java.util.List;
-import java.util.concurrent.CountDownLatch;
-import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.IntSupplier;
+import strokelink.x11test.Keyboard;
 
 /**
  * Real keys for a shown component: gives it the focus and types keys by
- * their XKB names through XTest (the xkb_type tool, system property
- * strokelink.xkbType), then waits until a count of delivered key events
- * has them: the component's own KeyListener's (the registered handler is
+ * their XKB names through XTest (the X11 tests' Keyboard, with the xkb_type
+ * tool of system property strokelink.xkbType), then waits until a count of
+ * delivered key events has them: the component's own KeyListener's (the registered handler is
  * called in the same dispatch, before it) or the handler's own.
  */
 final class KeyTyping {
@@ -60,35 +52,9 @@ final class KeyTyping {
     return awtKeys;
   }
 
-  /**
-   * Without a window manager XToolkit activates a newly shown frame by itself,
-   * later: the focus is asked for until it arrives.
-   */
+  /** Gives the component the keyboard focus and waits until it has it. */
   void focus() throws Exception {
-    CountDownLatch gained = new CountDownLatch(1);
-    FocusAdapter listener = new FocusAdapter() {
-      @Override
-      public void focusGained(FocusEvent e) {
-        gained.countDown();
-      }
-    };
-    component.addFocusListener(listener);
-    try {
-      long deadline = System.currentTimeMillis() + WAIT_MS;
-      do {
-        EventQueue.invokeAndWait(() -> {
-          if (component.isFocusOwner()) {
-            gained.countDown();
-          } else {
-            component.requestFocus();
-          }
-        });
-      } while (!gained.await(500, TimeUnit.MILLISECONDS)
-          && System.currentTimeMillis() < deadline);
-      expect("the registered component has the focus", gained.getCount() == 0);
-    } finally {
-      component.removeFocusListener(listener);
-    }
+    Keyboard.focus(component);
   }
 
   /**
@@ -99,19 +65,7 @@ final class KeyTyping {
    */
   void type(List<String> arguments, int events) throws Exception {
     int target = delivered.getAsInt() + events;
-    List<String> command = new ArrayList<>();
-    command.add(System.getProperty("strokelink.xkbType"));
-    command.addAll(arguments);
-    Process tool = new ProcessBuilder(command)
-                       .redirectError(ProcessBuilder.Redirect.INHERIT)
-                       .redirectInput(ProcessBuilder.Redirect.from(new File("/dev/null")))
-                       .start();
-    ByteArrayOutputStream output = new ByteArrayOutputStream();
-    tool.getInputStream().transferTo(output);
-    expect("xkb_type finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
-    expectEquals("xkb_type's exit status (" + command + ", output "
-            + output.toString(StandardCharsets.US_ASCII).trim() + ")",
-        0, tool.exitValue());
+    Keyboard.type(arguments.toArray(new String[0]));
     long deadline = System.currentTimeMillis() + WAIT_MS;
     while (delivered.getAsInt() < target && System.currentTimeMillis() < deadline) {
       Thread.sleep(20);
