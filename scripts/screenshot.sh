@@ -15,14 +15,7 @@ xkb_type=build/java/java/tests/jar_xkb_type
 
 if [ "${1:-}" != --on-display ]; then
   ./scripts/build-missing.sh
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$fifo"' EXIT
-  read -r -t 30 display <"$fifo" || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=":$display" "$0" --on-display
-  exit
+  exec tests/support/with-xvfb.sh --screen 1280x800x24 "$0" --on-display
 fi
 
 java "-Djava.library.path=out/linux-x64" -jar out/java/strokelink.jar &
