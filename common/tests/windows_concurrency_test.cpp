@@ -4,8 +4,9 @@
 // thread (components with the hook), or both at once (one component of
 // each kind, each getting both). Each registration has a handler of its
 // own, told right after its unregistration returned; it must get no call
-// from then on. At the end nothing may be left behind: no handler
-// reference, no toolkit listener, no subclass.
+// from then on, which is checked again once the dispatching threads have
+// stopped, with every handler still held. At the end nothing may be left
+// behind: no handler reference, no toolkit listener, no subclass.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -136,6 +137,7 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
   long delivered = 0;
   long lateCalls = 0;
   std::vector<jweak> sampled;
+  std::vector<std::unique_ptr<CountingHandler>> held;
   std::thread registrationThread([&] {
     runAttached([&] {
       JNIEnv* registrationEnv = attachedEnv();
@@ -173,9 +175,10 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
         }
         // Events already on their way get time to arrive late.
         for (int spin = 0; spin < 50; ++spin) std::this_thread::yield();
-        for (const auto& handler : handlers) {
+        for (auto& handler : handlers) {
           lateCalls += handler->callsAfterUnregistration();
           delivered += handler->presses() + handler->releases();
+          held.push_back(std::move(handler));
         }
         ++registrations;
       }
@@ -188,6 +191,10 @@ TEST_P(WindowsConcurrency, NoHandlerIsCalledAfterItsUnregistration) {
               registrations, rounds.load(), delivered);
 
   EXPECT_EQ(lateCalls, 0) << "handlers were called after their unregistration returned";
+  long lateByTheEnd = 0;
+  for (const auto& handler : held) lateByTheEnd += handler->callsAfterUnregistration();
+  EXPECT_EQ(lateByTheEnd, 0) << "calls after unregistration, counted once dispatching stopped";
+  held.clear();
   EXPECT_GE(registrations, kMinRegistrations);
   EXPECT_GT(delivered, 0) << "no event was ever reported";
   for (HostWindow& window : windows) EXPECT_EQ(hostWin32::currentProcedure(&window), componentProc);

@@ -33,12 +33,18 @@ LRESULT CALLBACK componentProc(HWND window, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
+// A figure that could not be taken (-1) would pass the comparisons below.
+void expectTaken(const VmFigures& figures, const char* when) {
+  EXPECT_GT(figures.residentKilobytes, 0) << when;
+  EXPECT_GT(figures.javaHeapBytes, 0) << when;
+  EXPECT_GE(figures.globalReferences, 0) << when;
+  EXPECT_GE(figures.localReferences, 0) << when;
+  EXPECT_GT(figures.fileDescriptors, 0) << when;
+}
+
 void expectNothingGrew(const VmFigures& before, const VmFigures& after) {
-  EXPECT_GE(before.residentKilobytes, 0);
-  EXPECT_GE(before.javaHeapBytes, 0);
-  EXPECT_GE(before.globalReferences, 0);
-  EXPECT_GE(before.localReferences, 0);
-  EXPECT_GE(before.fileDescriptors, 0);
+  expectTaken(before, "before");
+  expectTaken(after, "after");
   EXPECT_LE(after.residentKilobytes, before.residentKilobytes + kResidentSlackKilobytes);
   EXPECT_LE(after.javaHeapBytes, before.javaHeapBytes + kHeapSlackBytes);
   EXPECT_EQ(after.globalReferences, before.globalReferences);

@@ -26,7 +26,6 @@
 
 #include "common/native_library_entry_points.h"
 #include "fake_java_vm.h"
-#include "x11/keycode_map.h"
 // clang-format on
 
 namespace {
@@ -34,8 +33,9 @@ namespace {
 constexpr auto kRunTime = std::chrono::milliseconds(1000);
 constexpr int kComponents = 3;
 // AC01 (A) and AC02 (S) have these keycodes in the evdev and XFree86
-// numberings alike.
+// numberings alike, and report these codes.
 constexpr unsigned kKeycodes[] = {38, 39};
+const std::set<int> kCodes{30, 31};
 
 Widget widgets[kComponents];
 
@@ -61,8 +61,6 @@ class X11RegistrationConcurrency : public ::testing::Test {
   void SetUp() override {
     fake_java::takeNotifications();
     fake_java::takeViolations();
-    updateKeycodeMap(xtHost::display());
-    for (unsigned keycode : kKeycodes) codes_.insert(keyCodeForXKeycode(keycode));
     for (int i = 0; i < kComponents; ++i) {
       components_[i] = fake_java::newComponent("component " + std::to_string(i));
       xtHost::giveWidget(fake_java::env(), components_[i], widgets[i]);
@@ -82,7 +80,8 @@ class X11RegistrationConcurrency : public ::testing::Test {
       if (gone_.count(notification.handler) != 0) {
         ADD_FAILURE() << notification.handler << " called after its unregistration returned";
       }
-      if (codes_.count(notification.code) == 0) {
+      seenCodes_.insert(notification.code);
+      if (kCodes.count(notification.code) == 0) {
         ADD_FAILURE() << "code " << notification.code << " to " << notification.handler;
       }
       const auto key = std::make_pair(notification.handler, notification.code);
@@ -104,14 +103,13 @@ class X11RegistrationConcurrency : public ::testing::Test {
   }
 
   jobject components_[kComponents] = {};
-  std::set<int> codes_;
   std::set<std::string> gone_;
   std::map<std::pair<std::string, int>, bool> lastPressed_;
   long notifications_ = 0;
+  std::set<int> seenCodes_;
 };
 
 TEST_F(X11RegistrationConcurrency, RegistrationsComeAndGoWhileXtDispatches) {
-  for (int code : codes_) ASSERT_GT(code, 0);
   std::atomic<bool> stop{false};
   std::atomic<long> focusLosses{0};
   std::thread xtThread([&] {
@@ -167,6 +165,7 @@ TEST_F(X11RegistrationConcurrency, RegistrationsComeAndGoWhileXtDispatches) {
   EXPECT_GT(round, 2 * kComponents);
   EXPECT_GT(focusLosses, 0);
   EXPECT_GT(notifications_, 0);
+  EXPECT_EQ(seenCodes_, kCodes) << "both keys were reported";
 }
 
 }  // namespace

@@ -18,12 +18,15 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
  * four stacks two registrations) while a dispatcher thread delivers its key
  * events; afterwards no handler may have been called after its
  * unregistration returned, and the handlers sampled must be collectable.
+ * Every handler is held until the dispatcher has stopped, so that a call
+ * that comes late, even after the loop's last look, is still counted.
  */
 final class RegistrationChurn {
   private long registrations;
   private long delivered;
   private long late;
   private final List<WeakReference<Object>> sampled = new ArrayList<>();
+  private final List<CountingHandler> held = new ArrayList<>();
 
   private RegistrationChurn() {}
 
@@ -44,6 +47,13 @@ final class RegistrationChurn {
     System.out.println(churn.registrations + " registration rounds, " + dispatched.get()
         + " events dispatched, " + churn.delivered + " notifications");
     expectEquals("calls after unregistration returned", 0L, churn.late);
+    long lateByTheEnd = 0;
+    for (CountingHandler handler : churn.held) {
+      lateByTheEnd += handler.callsAfterUnregistration();
+    }
+    expectEquals("calls after unregistration returned, once dispatching stopped", 0L,
+        lateByTheEnd);
+    churn.held.clear();
     expect("registrations came and went", churn.registrations >= XtStressTest.MIN_REGISTRATIONS);
     expect("events were reported meanwhile", churn.delivered > 0);
     for (WeakReference<Object> handler : churn.sampled) {
@@ -59,12 +69,13 @@ final class RegistrationChurn {
       handlers.add(handler);
       NativeLibrary.registerKeyEventHandler(component, handler);
     }
-    XtStressTest.awaitFirstCall(handlers.get(0));
+    expect("the handler was called while registered", XtStressTest.awaitFirstCall(handlers.get(0)));
     for (CountingHandler handler : handlers) {
       NativeLibrary.unregisterKeyEventHandler(component, handler);
     }
     for (CountingHandler handler : handlers) {
       handler.unregistered();
+      held.add(handler);
       if (registrations % 64 == 0) {
         sampled.add(new WeakReference<>(handler));
       }

@@ -107,12 +107,21 @@ final class VmCensus {
    * all of the VM's but for the few the VM and the AWT may make meanwhile.
    */
   static void expectGlobalReferencesBack(VmCensus before, VmCensus after) {
-    Checks.expect("global references can be counted",
+    Checks.expect("global references can be counted before",
         before.globalReferences >= 0 && before.libraryReferences >= 0);
+    Checks.expect("global references can be counted after",
+        after.globalReferences >= 0 && after.libraryReferences >= 0);
     Checks.expectEquals("global references to handlers and hooks", before.libraryReferences,
         after.libraryReferences);
     Checks.expect("global references grew by " + (after.globalReferences - before.globalReferences),
         after.globalReferences <= before.globalReferences + VM_OWN_REFERENCES);
+  }
+
+  /** Every figure could be taken: one that could not (-1) would pass any "did not grow". */
+  void expectTaken(String when) {
+    Checks.expect("the figures could be taken " + when + ": " + describe(when, this, this),
+        residentKilobytes > 0 && javaHeapBytes > 0 && globalReferences >= 0
+            && libraryReferences >= 0 && fileDescriptors > 0);
   }
 
   /** "what: resident 51234 kB -> 51240 kB (+6), ..." */

@@ -76,16 +76,21 @@ public final class XtStressTest {
   /**
    * Waits until the handler is being called, then a little more, by a
    * varying amount: an unregistration that follows lands at any point of a
-   * call under way.
+   * call under way. False when no call came in a long wait: the round would
+   * overlap no event.
    */
-  static void awaitFirstCall(CountingHandler handler) {
-    long deadline = System.nanoTime() + 5_000_000;
-    while (handler.presses() + handler.releases() == 0 && System.nanoTime() < deadline) {
+  static boolean awaitFirstCall(CountingHandler handler) {
+    long deadline = System.nanoTime() + Keyboard.WAIT_MS * 1_000_000;
+    while (handler.presses() + handler.releases() == 0) {
+      if (System.nanoTime() > deadline) {
+        return false;
+      }
       Thread.onSpinWait();
     }
     for (int spin = ThreadLocalRandom.current().nextInt(500); spin > 0; spin--) {
       Thread.onSpinWait();
     }
+    return true;
   }
 
   private static void load() throws Exception {
@@ -120,8 +125,8 @@ public final class XtStressTest {
   }
 
   static void expectNothingGrew(VmCensus before, VmCensus after) {
-    expect("the figures could be taken", before.residentKilobytes > 0
-        && before.globalReferences >= 0 && before.fileDescriptors > 0);
+    before.expectTaken("before");
+    after.expectTaken("after");
     expect("resident memory grew by " + (after.residentKilobytes - before.residentKilobytes)
             + " kB",
         after.residentKilobytes <= before.residentKilobytes + RESIDENT_SLACK_KB);
