@@ -42,7 +42,3 @@ ComponentWindow lookupComponentWindow(JNIEnv* env, jobject component, const Wind
   awt.FreeDrawingSurface(surface);
   return found;
 }
-
-Widget getWidgetId(JNIEnv* env, jobject component) {
-  return lookupComponentWindow(env, component, WindowLookup{true, nullptr, nullptr}).widget;
-}

@@ -27,7 +27,3 @@ struct WindowLookup {
 // JAWT gives no drawing surface for the component, the surface cannot be
 // locked or no surface info comes back.
 ComponentWindow lookupComponentWindow(JNIEnv* env, jobject component, const WindowLookup& lookup);
-
-// The component's widget, or null when the lookup fails, the process has no
-// Xt, or Xt knows no widget for the component's window.
-Widget getWidgetId(JNIEnv* env, jobject component);

@@ -1,4 +1,4 @@
-// getWidgetId against a scripted JAWT and Xt: every step that can fail,
+// lookupComponentWindow against a scripted JAWT and Xt: every step that can fail,
 // and what must have been released when it does.
 // GoogleTest goes before Xlib, whose None and Bool macros would break it,
 // and the library's headers before jawt_md.h, so that Xlib comes in with
@@ -115,8 +115,9 @@ TEST_P(WidgetLookupTest, ReleasesEverythingItAcquired) {
   script = &GetParam();
   calls.clear();
   locked = false;
-  Widget widget = getWidgetId(nullptr, reinterpret_cast<jobject>(0x4000));
-  EXPECT_EQ(widget, script->expectWidget ? kWidget : nullptr);
+  const ComponentWindow found = lookupComponentWindow(nullptr, reinterpret_cast<jobject>(0x4000),
+                                                      WindowLookup{true, nullptr, nullptr});
+  EXPECT_EQ(found.widget, script->expectWidget ? kWidget : nullptr);
   EXPECT_EQ(calls, script->expectedCalls);
 }
 
