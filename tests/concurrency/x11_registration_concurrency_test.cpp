@@ -81,9 +81,6 @@ class X11RegistrationConcurrency : public ::testing::Test {
         ADD_FAILURE() << notification.handler << " called after its unregistration returned";
       }
       seenCodes_.insert(notification.code);
-      if (kCodes.count(notification.code) == 0) {
-        ADD_FAILURE() << "code " << notification.code << " to " << notification.handler;
-      }
       const auto key = std::make_pair(notification.handler, notification.code);
       const auto last = lastPressed_.find(key);
       if (last != lastPressed_.end() && last->second == notification.pressed) {
@@ -165,7 +162,7 @@ TEST_F(X11RegistrationConcurrency, RegistrationsComeAndGoWhileXtDispatches) {
   EXPECT_GT(round, 2 * kComponents);
   EXPECT_GT(focusLosses, 0);
   EXPECT_GT(notifications_, 0);
-  EXPECT_EQ(seenCodes_, kCodes) << "both keys were reported";
+  EXPECT_EQ(seenCodes_, kCodes) << "the codes reported";
 }
 
 }  // namespace
