@@ -5,7 +5,9 @@
 # xwd and netpbm for the key monitor's screenshot, Google Benchmark and
 # valgrind for the event-path benchmarks, clang with its sanitizer and
 # libFuzzer runtimes (and llvm-symbolizer for their reports) for the
-# sanitizer and fuzzing presets.
+# sanitizer and fuzzing presets, the kernel's key names (linux-libc-dev) and
+# source (linux-source-6.1: 134 MB, of which the jar's build reads the HID
+# keyboard table) for the key code numberings.
 # Idempotent, and quick when everything is already present.
 set -euo pipefail
 
@@ -30,6 +32,7 @@ packages=(
   googletest locales
   libbenchmark-dev valgrind
   clang libclang-rt-14-dev:amd64 llvm
+  linux-libc-dev:amd64 linux-source-6.1
 )
 
 install_missing() {
