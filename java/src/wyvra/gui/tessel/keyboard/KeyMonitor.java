@@ -13,9 +13,10 @@ import java.lang.reflect.InvocationTargetException;
 /**
  * A window that shows the key events strokelink reports for it: a PC
  * keyboard with the keys held now lit and the keys seen before shaded, the
- * keys that are not on the keyboard in a row of their own, and the latest
- * presses and releases with their code and key name. The main class of the
- * strokelink jar: {@code java -jar strokelink.jar}.
+ * keys that are not on the keyboard in a row of their own, the latest key in
+ * the numberings of {@link KeyCodes}, and the latest presses and releases
+ * with their code and key name. The main class of the strokelink jar:
+ * {@code java -jar strokelink.jar}.
  */
 public final class KeyMonitor {
   static final String TITLE = "strokelink key monitor";

@@ -17,7 +17,8 @@ import java.util.List;
 /**
  * The key monitor's registered component: the keyboard with the keys held
  * now lit and the keys seen shaded, the keys not on it in a row below, a
- * line of the keys held now, and beside it the latest entries of the log.
+ * line of the keys held now, the latest key in the other numberings
+ * (KeyCodes), and beside it the latest entries of the log.
  */
 final class KeyView extends Canvas {
   private static final long serialVersionUID = 1L;
@@ -73,6 +74,19 @@ final class KeyView extends Canvas {
   }
 
   /**
+   * "Latest: Home (89): scan E0 47, USB 0x4A, ...": the latest key event's
+   * key in each numbering, or that there was none.
+   */
+  String latestLine() {
+    List<KeyLog.Entry> entries = log.latest();
+    if (entries.isEmpty()) {
+      return "Latest: nothing yet";
+    }
+    short code = entries.get(0).code;
+    return "Latest: " + KeyNames.nameOf(code) + " (" + code + "): " + KeyNumberings.of(code);
+  }
+
+  /**
    * Where the key with the code is drawn in the view at its present size:
    * on the keyboard, or in the row of extras once it has been drawn there;
    * null when it is in neither. On the event dispatch thread.
@@ -118,13 +132,14 @@ final class KeyView extends Canvas {
 
   /**
    * Places the keyboard: as large as the width left of the log allows, and
-   * the height under the two heading lines, less the extras and the held line.
+   * the height under the two heading lines, less the extras, the held line
+   * and the latest key's line.
    */
   private void layOut() {
     int line = lineHeight();
     int top = 2 * MARGIN + 2 * line;
     int availableWidth = getWidth() - logWidth() - 3 * MARGIN;
-    int availableHeight = getHeight() - top - 3 * MARGIN - 2 * line;
+    int availableHeight = getHeight() - top - 3 * MARGIN - 3 * line;
     double units = keyboard.height() + keyboard.unit() * 1.5;
     double scale = Math.min(availableWidth / (double) keyboard.width(), availableHeight / units);
     keyboard.place(MARGIN, top, Math.max(0.01, scale));
@@ -170,6 +185,8 @@ final class KeyView extends Canvas {
     graphics.setFont(HELD_TEXT);
     graphics.setColor(Color.BLACK);
     graphics.drawString(heldLine(), MARGIN, extrasTop + unit + MARGIN + 2 * line);
+    graphics.setFont(TEXT);
+    graphics.drawString(latestLine(), MARGIN, extrasTop + unit + MARGIN + 3 * line);
 
     paintLog(graphics, width - logWidth() - MARGIN / 2, height);
   }

@@ -32,7 +32,7 @@ public final class KeyMonitorTest {
   /** The yen key of Japanese keyboards: typed through XTest, not on the drawing. */
   private static final String EXTRA_KEY = "AE13";
   private static final short EXTRA_CODE = 125;
-  /** A code without a key or a name, reported to the handler directly. */
+  /** A code without a name (Hiragana/Katakana), reported to the handler directly. */
   private static final short UNNAMED_CODE = 200;
   /** Most of a key's face is its fill; the rest is its label and border. */
   private static final double FILLED = 0.5;
@@ -53,6 +53,7 @@ public final class KeyMonitorTest {
         .add("releasedKeyNotHeldButSeen", KeyMonitorTest::releasedKeyNotHeldButSeen)
         .add("typedKeyOffTheDrawingAmongExtras", KeyMonitorTest::typedKeyOffTheDrawingAmongExtras)
         .add("unnamedCodeAmongExtras", KeyMonitorTest::unnamedCodeAmongExtras)
+        .add("latestKeyInEveryNumbering", KeyMonitorTest::latestKeyInEveryNumbering)
         .runAndExit();
   }
 
@@ -60,6 +61,9 @@ public final class KeyMonitorTest {
     typing.focus();
     typing.type(Collections.singletonList("+" + HELD_KEY), 1);
     expectEquals("the held line", "Held now: D (32)", onEventThread(monitor.view()::heldLine));
+    expectEquals("the latest key's line",
+        "Latest: D (32): scan 20, USB 0x07, evdev 32, XKB AC03, W3C KeyD",
+        onEventThread(monitor.view()::latestLine));
     awaitFilled("the held key", HELD_CODE, KeyboardPainter.HELD);
     expect("a key never typed is not lit",
         filledShare(UNTOUCHED_CODE, KeyboardPainter.HELD) == 0
@@ -81,6 +85,9 @@ public final class KeyMonitorTest {
     try {
       expectEquals("the held line", "Held now: yen (125)",
           onEventThread(monitor.view()::heldLine));
+      expectEquals("the latest key's line",
+          "Latest: yen (125): scan 7D, USB 0x89, evdev 124, XKB AE13, W3C IntlYen",
+          onEventThread(monitor.view()::latestLine));
       expectEquals("the extras", Collections.singletonList(EXTRA_CODE),
           monitor.states().extras());
       awaitFilled("the extra key while held", EXTRA_CODE, KeyboardPainter.HELD);
@@ -99,6 +106,28 @@ public final class KeyMonitorTest {
     awaitFilled("the unnamed code", UNNAMED_CODE, KeyboardPainter.HELD);
     EventQueue.invokeAndWait(() -> monitor.log().notifyKeyReleased(UNNAMED_CODE));
     awaitFilled("the unnamed code once released", UNNAMED_CODE, KeyboardPainter.SEEN);
+  }
+
+  /**
+   * Codes reported to the handler directly: the latest one's line, with the
+   * keys' own spelling of multi-byte scan codes and "none" where a
+   * numbering has no value.
+   */
+  private static void latestKeyInEveryNumbering() throws Exception {
+    Object[][] cases = {
+        {(short) 102,
+            "Latest: Pause (102): scan E1 1D 45, USB 0x48, evdev 119, XKB PAUS, W3C Pause"},
+        {(short) 106,
+            "Latest: Break (106): scan E0 46, USB none, evdev none, XKB BRK, W3C none"},
+        {(short) 116,
+            "Latest: code 116 (116): scan none, USB none, evdev none, XKB none, W3C none"},
+    };
+    for (Object[] report : cases) {
+      short code = (Short) report[0];
+      EventQueue.invokeAndWait(() -> monitor.log().notifyKeyPressed(code));
+      expectEquals("the latest key's line", report[1], onEventThread(monitor.view()::latestLine));
+      EventQueue.invokeAndWait(() -> monitor.log().notifyKeyReleased(code));
+    }
   }
 
   /** Waits until most of the key's face on the screen has the colour. */
