@@ -366,7 +366,8 @@ public final class GenerateKeyCodes {
       Row row = new Row(code, name);
       Matcher named = SCAN_NAMED.matcher(name);
       if (named.matches()) {
-        row.scanCode = (named.group(1).equals("I") ? 0xE000 : 0) | Integer.parseInt(named.group(2), 16);
+        int scan = Integer.parseInt(named.group(2), 16);
+        row.scanCode = named.group(1).equals("I") ? 0xE000 | scan : scan;
       } else if (EXTRA_SCAN_CODES.containsKey(name)) {
         row.scanCode = EXTRA_SCAN_CODES.get(name);
       } else if (code <= 88) {
@@ -457,8 +458,8 @@ public final class GenerateKeyCodes {
         .append("/** Each key code in the other numberings; -1 and null for none. */\n")
         .append("final class KeyCodeTable {\n")
         .append("  interface Sink {\n")
-        .append("    void row(int code, int scanCode, int usbUsage, int evdevCode, String xkbName,\n")
-        .append("        String w3cCode);\n\n")
+        .append("    void row(int code, int scanCode, int usbUsage, int evdevCode,\n")
+        .append("        String xkbName, String w3cCode);\n\n")
         .append("    void alsoFromXkbName(String name, int code);\n\n")
         .append("    void alsoFromEvdevCode(int evdevCode, int code);\n\n")
         .append("    void alsoFromUsbUsage(int usage, int code);\n\n")

@@ -22,7 +22,8 @@ import java.util.regex.Pattern;
  */
 public final class KeyCodesEvdevTest {
   private static final Pattern KEY = Pattern.compile("^\\s*<([^>]+)>\\s*=\\s*(\\d+);");
-  private static final Pattern ALIAS = Pattern.compile("^\\s*alias\\s*<([^>]+)>\\s*=\\s*<([^>]+)>;");
+  private static final Pattern ALIAS =
+      Pattern.compile("^\\s*alias\\s*<([^>]+)>\\s*=\\s*<([^>]+)>;");
 
   private static final int ISO_CODE = 240;
   private static final int BACKSLASH_CODE = 43;
