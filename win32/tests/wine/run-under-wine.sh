@@ -5,8 +5,8 @@
 #   run-under-wine.sh WINE_DIR PREFIX run PROGRAM ARGS  run one program
 # WINE_DIR holds wine64 and wineserver (Debian: /usr/lib/wine).
 # Wine's first start in a new prefix takes long; later starts take seconds,
-# which is why the prefix is made once, before the tests. No Wine process is
-# left running afterwards.
+# which is why the build makes the prefix once (target strokelink_wine_prefix),
+# before any test. No Wine process is left running afterwards.
 set -euo pipefail
 wine_dir=$1 prefix=$2 action=$3
 shift 3
@@ -30,7 +30,8 @@ case "$action" in
     echo "Wine prefix $prefix created"
     ;;
   run)
-    [ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix" >&2; exit 1; }
+    [ -f "$prefix/system.reg" ] ||
+      { echo "no Wine prefix at $prefix: the build makes it (target strokelink_wine_prefix)" >&2; exit 1; }
     # Wine is stopped while the X server is still there for it.
     exec "$support/with-xvfb.sh" bash -c '
       wine_dir=$1
