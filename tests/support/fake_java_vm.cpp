@@ -43,11 +43,13 @@ std::mutex mutex;
 std::deque<Object> objects;
 std::deque<Ref> refs;
 const Object* handlerClasses[2];  // without and with "notifyKeyPressed"
+const Object* componentClassObject;
 std::vector<Notification> notifications;
 std::vector<std::string> violations;
 int globalRefs;
 int localRefs;
 int weakRefs;
+int refusedDefinitions;
 bool getJavaVmFails;
 bool attachFails;
 int attachCalls;
@@ -79,6 +81,27 @@ const Object* classOfHandlers(bool hasNotifyKeyPressed) {
     handlerClass = &objects.back();
   }
   return handlerClass;
+}
+
+// java/lang/Class, the class of every class the extensions make.
+const Object* classOfClasses() {
+  static const Object* classClass = nullptr;
+  if (classClass == nullptr) {
+    objects.push_back(Object{"java/lang/Class", true, nullptr, false, nullptr, false});
+    objects.back().objectClass = &objects.back();
+    classClass = &objects.back();
+  }
+  return classClass;
+}
+
+const Object* newClassObject(const std::string& name) {
+  objects.push_back(Object{name, true, classOfClasses(), false, nullptr, false});
+  return &objects.back();
+}
+
+const Object* classOfComponents() {
+  if (componentClassObject == nullptr) componentClassObject = newClassObject("java/awt/Component");
+  return componentClassObject;
 }
 
 // The object a reference points to; null (and a violation) for a deleted
@@ -278,6 +301,7 @@ jclass JNICALL defineClass(JNIEnv* /*env*/, const char* name, jobject loader, co
     violation("DefineClass given no class file");
   }
   if (loader != nullptr) resolve(loader, "DefineClass");
+  ++refusedDefinitions;
   exceptionPending = true;  // NoClassDefFoundError: java/awt/event/AWTEventListener
   return nullptr;
 }
@@ -367,7 +391,7 @@ jobject newHandler(const std::string& name, bool hasNotifyKeyPressed) {
 
 jobject newComponent(const std::string& name, void* data) {
   std::lock_guard<std::mutex> guard(mutex);
-  objects.push_back(Object{name, false, nullptr, false, data, false});
+  objects.push_back(Object{name, false, classOfComponents(), false, data, false});
   return reinterpret_cast<jobject>(newRef(RefKind::kArgument, &objects.back()));
 }
 
@@ -437,14 +461,93 @@ int liveWeakGlobalRefs() {
   return weakRefs;
 }
 
-std::vector<std::string> globallyReferencedHandlers() {
+namespace {
+
+std::vector<std::string> namesReferenced(RefKind kind) {
   std::lock_guard<std::mutex> guard(mutex);
   std::vector<std::string> names;
   for (const Ref& ref : refs) {
-    if (ref.kind == RefKind::kGlobal && ref.alive) names.push_back(ref.target->name);
+    if (ref.kind == kind && ref.alive) names.push_back(ref.target->name);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace
+
+std::vector<std::string> globallyReferencedHandlers() { return namesReferenced(RefKind::kGlobal); }
+
+std::vector<std::string> weaklyReferencedObjects() { return namesReferenced(RefKind::kWeak); }
+
+int refusedClassDefinitions() {
+  std::lock_guard<std::mutex> guard(mutex);
+  return refusedDefinitions;
+}
+
+namespace extension {
+
+JNINativeInterface_& functions() {
+  env();  // the table is filled in before anyone changes it
+  return fake_java::functions;
+}
+
+ObjectId componentClass() {
+  std::lock_guard<std::mutex> guard(mutex);
+  return classOfComponents();
+}
+
+ObjectId newClass(const std::string& name) {
+  std::lock_guard<std::mutex> guard(mutex);
+  return newClassObject(name);
+}
+
+ObjectId newObject(const std::string& name, ObjectId objectClass, void* data) {
+  std::lock_guard<std::mutex> guard(mutex);
+  objects.push_back(
+      Object{name, false, static_cast<const Object*>(objectClass), false, data, false});
+  return &objects.back();
+}
+
+ObjectId classOf(ObjectId object) {
+  return object != nullptr ? static_cast<const Object*>(object)->objectClass : nullptr;
+}
+
+std::string nameOf(ObjectId object) {
+  return object != nullptr ? static_cast<const Object*>(object)->name : "null";
+}
+
+void* dataOf(ObjectId object) {
+  return object != nullptr ? static_cast<const Object*>(object)->data : nullptr;
+}
+
+ObjectId objectOf(jobject reference, const char* function) {
+  std::lock_guard<std::mutex> guard(mutex);
+  return identityOf(reference, function);
+}
+
+jobject newLocalRef(ObjectId object) {
+  std::lock_guard<std::mutex> guard(mutex);
+  return reinterpret_cast<jobject>(newRef(RefKind::kLocal, static_cast<const Object*>(object)));
+}
+
+jobject argumentRef(ObjectId object) {
+  if (object == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(mutex);
+  return reinterpret_cast<jobject>(newRef(RefKind::kArgument, static_cast<const Object*>(object)));
+}
+
+void violation(const std::string& what) {
+  std::lock_guard<std::mutex> guard(mutex);
+  fake_java::violation(what);
+}
+
+void throwException() { exceptionPending = true; }
+
+void checkNoPendingException(const char* function) {
+  std::lock_guard<std::mutex> guard(mutex);
+  fake_java::checkNoPendingException(function);
+}
+
+}  // namespace extension
 
 }  // namespace fake_java

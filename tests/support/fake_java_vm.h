@@ -73,5 +73,46 @@ int liveLocalRefs();
 int liveWeakGlobalRefs();
 // Names of the objects that live global references point to, sorted.
 std::vector<std::string> globallyReferencedHandlers();
+// The same for live weak global references.
+std::vector<std::string> weaklyReferencedObjects();
+// DefineClass calls refused so far: a library whose definition was refused
+// does not try again in that process.
+int refusedClassDefinitions();
 
+// For a stand-in that gives this VM more of Java than handlers and
+// components (win32/tests/wine/fake_awt.h): objects of its own, referenced
+// and checked like every other, and the JNI functions it takes over.
+namespace extension {
+
+// An object's identity, whatever reference leads to it.
+using ObjectId = const void*;
+
+// The table the VM's environment uses; an extension replaces entries before
+// the library's first call, keeping the previous ones to pass on to.
+JNINativeInterface_& functions();
+
+// The class of every component newComponent makes.
+ObjectId componentClass();
+ObjectId newClass(const std::string& name);
+ObjectId newObject(const std::string& name, ObjectId objectClass, void* data);
+ObjectId classOf(ObjectId object);
+std::string nameOf(ObjectId object);
+void* dataOf(ObjectId object);
+
+// The object a reference leads to: null for null, for a collected object's
+// weak reference, and for a deleted one (which is also a violation).
+ObjectId objectOf(jobject reference, const char* function);
+// A local reference the library must delete, and a reference as a native
+// method gets its arguments (freed when the call returns, by the VM).
+jobject newLocalRef(ObjectId object);
+jobject argumentRef(ObjectId object);
+
+void violation(const std::string& what);
+// Leaves an exception pending on the calling thread, as a throwing Java
+// method or a failed look-up does.
+void throwException();
+// A violation when an exception is pending on the calling thread.
+void checkNoPendingException(const char* function);
+
+}  // namespace extension
 }  // namespace fake_java
