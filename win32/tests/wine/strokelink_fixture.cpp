@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fake_awt.h"
 #include "fake_java_vm.h"
 #include "stand_in_jawt.h"
 
@@ -76,11 +77,20 @@ void StrokelinkTest::SetUp() {
 void StrokelinkTest::TearDown() {
   fake_java::setHook(fake_java::HookedFunction::kNewGlobalRef, nullptr);
   fake_java::setHook(fake_java::HookedFunction::kDeleteGlobalRef, nullptr);
-  EXPECT_EQ(fake_java::takeViolations(), std::vector<std::string>{});
-  EXPECT_EQ(fake_java::globallyReferencedHandlers(), std::vector<std::string>{});
+  using Names = std::vector<std::string>;
+  // Once the library has its hook class, it keeps the class (weakly) and
+  // java.awt.Component for the rest of the process; nothing else.
+  const bool hookClass = fake_awt::hookClassDefined();
+  EXPECT_EQ(fake_java::takeViolations(), Names{});
+  EXPECT_EQ(fake_java::globallyReferencedHandlers(),
+            hookClass ? Names{"java/awt/Component"} : Names{});
   EXPECT_EQ(fake_java::liveLocalRefs(), 0);
   // No registration outlives its test: nothing holds a component.
-  EXPECT_EQ(fake_java::liveWeakGlobalRefs(), 0);
+  EXPECT_EQ(fake_java::weaklyReferencedObjects(),
+            hookClass ? Names{fake_awt::kHookClassName} : Names{});
+  // Every hook was removed, and with the last the toolkit listener.
+  EXPECT_EQ(fake_awt::attachedHooks(), 0);
+  EXPECT_FALSE(fake_awt::toolkitListenerInstalled());
   EXPECT_EQ(standInJawtSurfacesHeld(), 0);
   EXPECT_EQ(standInJawtLocksHeld(), 0);
   EXPECT_EQ(standInJawtInfosHeld(), 0);
