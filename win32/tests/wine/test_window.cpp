@@ -24,11 +24,18 @@ void record(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::wstrin
   received[window].push_back({message, wParam, lParam, std::move(text), procNow});
 }
 
+// Alt or F10 alone would start the menu loop, whose own message loop would
+// take the keys that follow away from the window thread's.
+bool isMenuKey(UINT message, WPARAM wParam) {
+  return message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU;
+}
+
 LRESULT CALLBACK recordingProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   std::wstring text;
   if (message == WM_SETTEXT && lParam != 0) text = reinterpret_cast<const wchar_t*>(lParam);
   record(window, message, wParam, lParam, std::move(text));
   if (message >= WM_APP) return answerFor(message, wParam, lParam);
+  if (isMenuKey(message, wParam)) return 0;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -41,6 +48,7 @@ LRESULT CALLBACK recordingProcA(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   record(window, message, wParam, lParam, std::move(text));
   if (message >= WM_APP) return answerFor(message, wParam, lParam);
+  if (isMenuKey(message, wParam)) return 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
