@@ -19,11 +19,11 @@ echo "sources: $(wc -w <<<"$classes") classes, each with its source"
 
 pages=$("$jar_tool" --list --file "$javadoc")
 for page in index.html "$package/NativeLibrary.html" "$package/KeyNames.html" \
-            "$package/KeyMonitor.html"; do
+            "$package/KeyCodes.html" "$package/KeyMonitor.html"; do
   grep -qx "$page" <<<"$pages" || fail "$javadoc lacks $page"
 done
 # Classes the package keeps to itself have no page.
-for internal in NativeLoader KeyView KeyLog Pc105Layout; do
+for internal in NativeLoader KeyView KeyLog Pc105Layout KeyCodeTable KeyNumberings; do
   grep -qx "$package/$internal.html" <<<"$pages" && fail "$javadoc documents $internal"
 done
 echo "javadoc: $(grep -c "^$package/.*\.html$" <<<"$pages") pages in the package"
