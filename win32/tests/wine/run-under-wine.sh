@@ -2,8 +2,10 @@
 # Runs Windows programs of the test suite under Wine, in a prefix of the
 # build's own, with an Xvfb of its own for the windows they create.
 #   run-under-wine.sh WINE_DIR PREFIX init              create the prefix
-#   run-under-wine.sh WINE_DIR PREFIX run PROGRAM ARGS  run one program
-# WINE_DIR holds wine64 and wineserver (Debian: /usr/lib/wine).
+#   run-under-wine.sh WINE_DIR PREFIX run [--xfree86] PROGRAM ARGS
+#                                                       run one program
+# WINE_DIR holds wine64 and wineserver (Debian: /usr/lib/wine). --xfree86
+# gives the X server the XFree86 keycode numbering (with-xvfb.sh).
 # Wine's first start in a new prefix takes long; later starts take seconds,
 # which is why the build makes the prefix once (target strokelink_wine_prefix),
 # before any test. No Wine process is left running afterwards.
@@ -32,8 +34,13 @@ case "$action" in
   run)
     [ -f "$prefix/system.reg" ] ||
       { echo "no Wine prefix at $prefix: the build makes it (target strokelink_wine_prefix)" >&2; exit 1; }
+    xvfb_options=()
+    if [ "${1:-}" = "--xfree86" ]; then
+      xvfb_options=(--xfree86)
+      shift
+    fi
     # Wine is stopped while the X server is still there for it.
-    exec "$support/with-xvfb.sh" bash -c '
+    exec "$support/with-xvfb.sh" "${xvfb_options[@]}" bash -c '
       wine_dir=$1
       shift
       status=0

@@ -81,6 +81,9 @@ std::string typeKeys(const std::vector<std::string>& keys) {
   const std::string xkbType = environment("STROKELINK_XKB_TYPE");
   if (xkbType.empty()) return "STROKELINK_XKB_TYPE is not set";
   std::vector<std::string> command{xkbType};
+  // The numbering the test means the server to have, checked before typing.
+  const std::string numbering = environment("STROKELINK_X_KEYCODES");
+  if (!numbering.empty()) command.insert(command.end(), {"--expect-numbering", numbering});
   command.insert(command.end(), keys.begin(), keys.end());
   return runOnX(command);
 }

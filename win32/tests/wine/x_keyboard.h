@@ -5,7 +5,8 @@
 // (x11/tests/xkb_type.c), which names keys by their XKB names, so that the
 // same physical keys are typed whatever numbering the server gives them.
 // Both paths come from the environment: STROKELINK_RUN_ON_X (run-on-x.sh)
-// and STROKELINK_XKB_TYPE.
+// and STROKELINK_XKB_TYPE; STROKELINK_X_KEYCODES, when set, is the keycode
+// numbering (evdev or xfree86) the server must have.
 #pragma once
 
 #include <windows.h>
