@@ -33,6 +33,9 @@ constexpr KeyMessage kCDown = {WM_KEYDOWN, 'C', 0x2E, false};
 constexpr KeyMessage kCUp = {WM_KEYUP, 'C', 0x2E, false};
 constexpr KeyMessage kRightAltDown = {WM_SYSKEYDOWN, VK_MENU, 0x38, true};
 constexpr KeyMessage kRightAltUp = {WM_SYSKEYUP, VK_MENU, 0x38, true};
+constexpr KeyMessage kAltGrAltDown = {WM_KEYDOWN, VK_MENU, 0x38, true};
+constexpr KeyMessage kAltGrCtrlUp = {WM_SYSKEYUP, VK_CONTROL, 0x1D, false};
+constexpr KeyMessage kAltGrAltUp = {WM_KEYUP, VK_MENU, 0x38, true};
 
 // With the hook installed the window is subclassed as well: its key
 // messages pass through the subclass, and the AWT's key events come too.
@@ -76,6 +79,29 @@ TEST_F(AwtPath, SubclassedAndHookedRegistrationsEachReportTheirOwnKeysOnce) {
   // The subclass takes the keys of the window it reports.
   EXPECT_EQ(takeKeyMessagesReceived(subclassed), 0);
   EXPECT_EQ(takeKeyMessagesReceived(hooked), 4);
+}
+
+// The AWT's focus loss releases what the handler saw pressed, once: the
+// real releases that follow are not reported again.
+TEST_F(AwtPath, FocusLossReleasesHeldKeysOnce) {
+  MessageLoopThread loop(1);
+  TestWindow& window = loop.window(0);
+  Registrations registered;
+  registered.add(KeyPath::kAwtEvents, window, newHandler("h"));
+  // A, then AltGr (Ctrl and right Alt), as the window's own focus loss
+  // test has them.
+  for (const KeyMessage& key : {kADown, kCtrlDown, kAltGrAltDown}) post(loop, window, key);
+  EXPECT_EQ(takeNotifications(), (std::vector<Notification>{pressed("h", 30), pressed("h", 105)}));
+
+  EXPECT_TRUE(fake_awt::dispatchFocusLost(window.component()));
+  EXPECT_EQ(takeNotifications(),
+            (std::vector<Notification>{released("h", 30), released("h", 105)}));
+  for (const KeyMessage& key : {kAltGrCtrlUp, kAltGrAltUp, kAUp}) post(loop, window, key);
+  EXPECT_EQ(takeNotifications(), std::vector<Notification>{});
+
+  post(loop, window, kCDown);
+  EXPECT_EQ(takeNotifications(), std::vector<Notification>{pressed("h", 46)});
+  post(loop, window, kCUp);
 }
 
 TEST_F(AwtPath, UnregistrationRemovesTheHookAndGivesTheWindowBack) {

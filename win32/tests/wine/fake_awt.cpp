@@ -24,8 +24,10 @@ constexpr char kInstallDescriptor[] =
     "(Ljava/awt/Component;Ljava/lang/Object;IJ)Lwyvra/gui/tessel/keyboard/AwtKeyHook;";
 constexpr char kKeyEventDescriptor[] = "(IJILjava/awt/AWTEvent;)V";
 constexpr char kWindowChangedDescriptor[] = "(IJLjava/awt/Component;Z)V";
+constexpr char kFocusLostDescriptor[] = "(IJ)V";
 
 using KeyEventNative = void(JNICALL*)(JNIEnv*, jclass, jint, jlong, jint, jobject);
+using FocusLostNative = void(JNICALL*)(JNIEnv*, jclass, jint, jlong);
 using WindowChangedNative = void(JNICALL*)(JNIEnv*, jclass, jint, jlong, jobject, jboolean);
 
 // Method and field IDs of the AWT's own classes; the hook class's method
@@ -162,6 +164,19 @@ void remove(jobject hookRef) {
   vm::violation("remove called on something that is no hook");
 }
 
+// The component's first hook by slot, as AwtKeyHook.firstHookOf finds it;
+// null for none. With the mutex held.
+const Hook* firstHookOf(ObjectId component) {
+  const Hook* first = nullptr;
+  for (const Hook& hook : state.hooks) {
+    if (hook.attached && hook.component == component &&
+        (first == nullptr || hook.slot < first->slot)) {
+      first = &hook;
+    }
+  }
+  return first;
+}
+
 // --- JNI functions -------------------------------------------------------------
 
 jclass JNICALL findClass(JNIEnv* /*env*/, const char* name) {
@@ -233,11 +248,13 @@ jint JNICALL registerNatives(JNIEnv* /*env*/, jclass target, const JNINativeMeth
 
 jmethodID JNICALL getMethodID(JNIEnv* env, jclass target, const char* name, const char* signature) {
   const ObjectId owner = vm::objectOf(target, "GetMethodID");
-  if (owner != nullptr && owner == state.hookClass) {
-    vm::checkNoPendingException("GetMethodID");
+  {
     std::lock_guard<std::mutex> guard(mutex);
-    return reinterpret_cast<jmethodID>(
-        const_cast<ClassMethod*>(hookMethod(name, signature, false)));
+    if (owner != nullptr && owner == state.hookClass) {
+      vm::checkNoPendingException("GetMethodID");
+      return reinterpret_cast<jmethodID>(
+          const_cast<ClassMethod*>(hookMethod(name, signature, false)));
+    }
   }
   const bool classClass = owner != nullptr && owner == vm::classOf(state.nativeLibraryClass);
   if (owner == vm::componentClass() || classClass) {
@@ -489,17 +506,12 @@ void refuseHookFor(jobject component) {
 
 bool dispatchKeyEvent(jobject component, jint id, const void* message, std::size_t size) {
   const ObjectId target = vm::objectOf(component, "dispatchKeyEvent");
-  const Hook* first = nullptr;
+  const Hook* first;
   ObjectId hookClass;
   ObjectId event;
   {
     std::lock_guard<std::mutex> guard(mutex);
-    for (const Hook& hook : state.hooks) {
-      if (hook.attached && hook.component == target &&
-          (first == nullptr || hook.slot < first->slot)) {
-        first = &hook;
-      }
-    }
+    first = firstHookOf(target);
     if (first == nullptr) return false;
     hookClass = state.hookClass;
     const auto* bytes = static_cast<const jbyte*>(message);
@@ -516,6 +528,28 @@ bool dispatchKeyEvent(jobject component, jint id, const void* message, std::size
            first->serial, id, vm::argumentRef(event));
   // The event thread goes on dispatching: nothing may be left pending.
   vm::checkNoPendingException("keyEvent's return to the toolkit listener");
+  return true;
+}
+
+bool dispatchFocusLost(jobject component) {
+  const ObjectId target = vm::objectOf(component, "dispatchFocusLost");
+  const Hook* first;
+  ObjectId hookClass;
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    first = firstHookOf(target);
+    if (first == nullptr) return false;
+    hookClass = state.hookClass;
+  }
+  auto focusLost =
+      reinterpret_cast<FocusLostNative>(boundNative("focusLost", kFocusLostDescriptor));
+  if (focusLost == nullptr) {
+    vm::violation("a focus loss for a hook whose focusLost is not bound");
+    return true;
+  }
+  focusLost(fake_java::env(), static_cast<jclass>(vm::argumentRef(hookClass)), first->slot,
+            first->serial);
+  vm::checkNoPendingException("focusLost's return to the toolkit listener");
   return true;
 }
 

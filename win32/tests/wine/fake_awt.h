@@ -42,6 +42,11 @@ void refuseHookFor(jobject component);
 // component has no hook, and nothing is called.
 bool dispatchKeyEvent(jobject component, jint id, const void* message, std::size_t size);
 
+// The registered component lost the keyboard focus to a component outside
+// it, told to its first hook by slot as the toolkit listener tells it. False
+// when the component has no hook, and nothing is called.
+bool dispatchFocusLost(jobject component);
+
 // Hooks attached to components now, and whether the toolkit listener is
 // installed (while a hooked component is displayable).
 int attachedHooks();

@@ -1,6 +1,8 @@
 #include "message_loop_thread.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 
 namespace {
@@ -28,6 +30,15 @@ MessageLoopThread::MessageLoopThread(int windowCount) {
 
 MessageLoopThread::~MessageLoopThread() {
   PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  // A loop stuck in a window procedure (or in a modal loop of its own) never
+  // ends; waiting for it would hang the whole suite.
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return finished_; })) {
+    std::fputs("the window thread's loop did not end: giving up on the test program\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  lock.unlock();
   thread_.join();
 }
 
@@ -84,4 +95,9 @@ void MessageLoopThread::loop(int windowCount) {
     changed_.notify_all();
   }
   windows_.clear();  // destroyed by the thread that owns them
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    finished_ = true;
+  }
+  changed_.notify_all();
 }

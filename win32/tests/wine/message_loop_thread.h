@@ -43,6 +43,7 @@ class MessageLoopThread {
   std::condition_variable changed_;
   std::deque<MSG> keyMessages_;
   bool ready_ = false;
+  bool finished_ = false;
   DWORD threadId_ = 0;
   std::thread thread_;
 };
