@@ -83,7 +83,9 @@ bool bindHookClass(JNIEnv* env, jclass local, HookClass& loaded) {
       {const_cast<char*>("windowChanged"), const_cast<char*>("(IJLjava/awt/Component;Z)V"),
        reinterpret_cast<void*>(&onHookWindowChanged)},
   };
-  if (env->RegisterNatives(local, natives, 3) != JNI_OK || clearedException(env)) return false;
+  // A failed binding leaves NoSuchMethodError pending: cleared either way.
+  const bool bound = env->RegisterNatives(local, natives, 3) == JNI_OK;
+  if (clearedException(env) || !bound) return false;
   loaded.install = env->GetStaticMethodID(
       local, "install",
       "(Ljava/awt/Component;Ljava/lang/Object;IJ)Lwyvra/gui/tessel/keyboard/AwtKeyHook;");
