@@ -62,6 +62,8 @@ struct State {
   ObjectId hookClass;  // once defined
   ClassFile hookClassFile;
   std::vector<BoundNative> natives;
+  bool bindingRefused;
+  bool bound;  // every RegisterNatives call so far succeeded
   std::deque<Hook> hooks;
   std::deque<std::vector<jbyte>> arrays;
   std::set<ObjectId> refused;
@@ -237,12 +239,15 @@ jint JNICALL registerNatives(JNIEnv* /*env*/, jclass target, const JNINativeMeth
   // NoSuchMethodError and ends the call.
   for (jint i = 0; i < count; ++i) {
     const ClassMethod* method = state.hookClassFile.method(methods[i].name, methods[i].signature);
-    if (method == nullptr || !method->isNative() || methods[i].fnPtr == nullptr) {
+    if (state.bindingRefused || method == nullptr || !method->isNative() ||
+        methods[i].fnPtr == nullptr) {
+      state.bound = false;
       vm::throwException();
       return JNI_ERR;
     }
     state.natives.push_back(BoundNative{method, methods[i].fnPtr});
   }
+  state.bound = true;
   return JNI_OK;
 }
 
@@ -496,6 +501,16 @@ bool enabled() {
 bool hookClassDefined() {
   std::lock_guard<std::mutex> guard(mutex);
   return state.hookClass != nullptr;
+}
+
+bool hookClassBound() {
+  std::lock_guard<std::mutex> guard(mutex);
+  return state.bound;
+}
+
+void refuseNativeBinding() {
+  std::lock_guard<std::mutex> guard(mutex);
+  state.bindingRefused = true;
 }
 
 void refuseHookFor(jobject component) {

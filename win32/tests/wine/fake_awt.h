@@ -27,8 +27,13 @@ inline constexpr jint kKeyReleased = 402;
 // again, so a test relying on the AWT would test nothing.
 bool enable();
 bool enabled();
-// Whether the library has defined its hook class.
+// Whether the library has defined its hook class, and bound its natives.
 bool hookClassDefined();
+bool hookClassBound();
+
+// From now on RegisterNatives fails for the hook class (NoSuchMethodError),
+// as a VM fails it for a class whose natives the library does not match.
+void refuseNativeBinding();
 
 // From now on the hook's install throws for this component, as an AWT that
 // refuses the library's listener would: the library falls back to

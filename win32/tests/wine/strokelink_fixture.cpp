@@ -78,16 +78,16 @@ void StrokelinkTest::TearDown() {
   fake_java::setHook(fake_java::HookedFunction::kNewGlobalRef, nullptr);
   fake_java::setHook(fake_java::HookedFunction::kDeleteGlobalRef, nullptr);
   using Names = std::vector<std::string>;
-  // Once the library has its hook class, it keeps the class (weakly) and
-  // java.awt.Component for the rest of the process; nothing else.
-  const bool hookClass = fake_awt::hookClassDefined();
+  // Once the library has asked for its hook class, it keeps
+  // java.awt.Component for the rest of the process, and the class itself
+  // (weakly) if it could bind it; nothing else.
   EXPECT_EQ(fake_java::takeViolations(), Names{});
   EXPECT_EQ(fake_java::globallyReferencedHandlers(),
-            hookClass ? Names{"java/awt/Component"} : Names{});
+            fake_awt::hookClassDefined() ? Names{"java/awt/Component"} : Names{});
   EXPECT_EQ(fake_java::liveLocalRefs(), 0);
   // No registration outlives its test: nothing holds a component.
   EXPECT_EQ(fake_java::weaklyReferencedObjects(),
-            hookClass ? Names{fake_awt::kHookClassName} : Names{});
+            fake_awt::hookClassBound() ? Names{fake_awt::kHookClassName} : Names{});
   // Every hook was removed, and with the last the toolkit listener.
   EXPECT_EQ(fake_awt::attachedHooks(), 0);
   EXPECT_FALSE(fake_awt::toolkitListenerInstalled());
