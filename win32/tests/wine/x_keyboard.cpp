@@ -1,7 +1,9 @@
 #include "x_keyboard.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace {
 
