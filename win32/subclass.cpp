@@ -28,14 +28,23 @@ WNDPROC replaceWindowProc(HWND window, WNDPROC replacement) {
   return reinterpret_cast<WNDPROC>(previous);
 }
 
+// The window's own procedure when the registrations no longer know it: the
+// window was unhooked while this message was on its way, and its procedure
+// is its own again, unless a registration has hooked it anew meanwhile,
+// which then knows it. Asked a few times over while hooks come and go.
+WNDPROC ownProcedure(HWND window, bool unicode) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const auto now = reinterpret_cast<WNDPROC>(unicode ? GetWindowLongPtrW(window, GWLP_WNDPROC)
+                                                       : GetWindowLongPtrA(window, GWLP_WNDPROC));
+    if (now != keyWindowProc) return now;
+    if (void* own = registrationOfWindow(idOf(window)).data) return reinterpret_cast<WNDPROC>(own);
+  }
+  return nullptr;
+}
+
 LRESULT passOn(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool unicode = IsWindowUnicode(window) != 0;
-  if (previous == nullptr) {
-    // Unhooked while this message was on its way: the procedure the window
-    // has now is its own again.
-    previous = reinterpret_cast<WNDPROC>(unicode ? GetWindowLongPtrW(window, GWLP_WNDPROC)
-                                                 : GetWindowLongPtrA(window, GWLP_WNDPROC));
-  }
+  if (previous == nullptr) previous = ownProcedure(window, unicode);
   if (previous == nullptr || previous == keyWindowProc) {
     return unicode ? DefWindowProcW(window, message, wParam, lParam)
                    : DefWindowProcA(window, message, wParam, lParam);

@@ -64,6 +64,10 @@ int lstrcmpiA(const char* a, const char* b) { return strcasecmp(a, b); }
 BOOL IsWindowUnicode(HWND window) { return window->unicode ? 1 : 0; }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+  if (auto meanwhile = window->beforeNextProcedureRead) {
+    window->beforeNextProcedureRead = nullptr;
+    meanwhile(window);
+  }
   return index == GWLP_WNDPROC ? reinterpret_cast<LONG_PTR>(hostWin32::currentProcedure(window))
                                : 0;
 }

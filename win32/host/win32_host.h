@@ -91,6 +91,9 @@ struct HostWindow {
   int unicodeCalls = 0;  // CallWindowProcW / DefWindowProcW on this window
   int defaultCalls = 0;  // DefWindowProc on this window
   DWORD thread = 1;      // the thread that owns the window
+  // Runs once, at the next GetWindowLongPtr of the window, before the
+  // procedure is read: a test's way to make something happen meanwhile.
+  void (*beforeNextProcedureRead)(HWND window) = nullptr;
 };
 
 namespace hostWin32 {

@@ -31,6 +31,35 @@ TEST_P(WindowDispatch, OtherMessagesReachThePreviousProcedureUnchanged) {
   EXPECT_EQ(window.ansiCalls, window.unicode ? 0 : 3);
 }
 
+// A message that reached the subclass procedure just before the window was
+// given back, while a new registration hooks the window again before the
+// message is passed on: it still reaches the component's own procedure.
+jobject rehookingComponent;
+jobject rehookingHandler;
+
+void registerAgain(HWND /*window*/) {
+  Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(
+      fake_java::env(), nullptr, rehookingComponent, rehookingHandler);
+}
+
+TEST_P(WindowDispatch, MessageOnItsWayWhileTheWindowIsHookedAgainReachesTheComponent) {
+  HostWindow& window = newWindow(GetParam());
+  rehookingComponent = subclass(window, fake_java::newHandler("A"));
+  rehookingHandler = fake_java::newHandler("B");
+  unregisterComponent(rehookingComponent);
+  ASSERT_EQ(window.proc, componentProc);
+
+  window.beforeNextProcedureRead = registerAgain;
+  constexpr UINT kProbe = 0x8000 + 9;
+  EXPECT_EQ(keyWindowProc(&window, kProbe, 7, -7), 0x5A5A);
+  EXPECT_EQ(window.beforeNextProcedureRead, nullptr) << "the window's procedure was not read";
+  EXPECT_EQ(window.proc, keyWindowProc) << "the window was not hooked again meanwhile";
+  EXPECT_EQ(componentLog.calls, 1);
+  EXPECT_EQ(componentLog.message, kProbe);
+  EXPECT_EQ(window.defaultCalls, 0);
+  unregisterComponent(rehookingComponent);
+}
+
 TEST_P(WindowDispatch, KeyMessagesAreConsumed) {
   HostWindow& window = newWindow(GetParam());
   subclass(window, fake_java::newHandler("A"));
