@@ -38,8 +38,9 @@ final class Checks {
     int passed = 0;
     int failed = 0;
     for (Map.Entry<String, Check> entry : selected.entrySet()) {
-      running = entry.getKey();
+      // The deadline first: a watchdog that sees the new check sees its deadline.
       deadline = System.currentTimeMillis() + CHECK_TIMEOUT_MS;
+      running = entry.getKey();
       try {
         entry.getValue().run();
         System.out.println("PASS " + entry.getKey());
