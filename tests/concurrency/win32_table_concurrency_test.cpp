@@ -255,8 +255,11 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
       registered_[i].now = true;
       ++registered_[i].changes;
     } else {
-      ++registered_[i].changes;
+      // Not registered first, then the count: a dispatch that still saw the
+      // window registered read the count before this change, and so sees it
+      // change if the unregistration overtakes it.
       registered_[i].now = false;
+      ++registered_[i].changes;
       for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterComponent(env, components_[i]);
       unregistered(handlers[i]);
     }
