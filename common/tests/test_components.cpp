@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/native_library_entry_points.h"
 #include "win32/host/host_window_lookup.h"
 
 namespace {
@@ -94,14 +93,4 @@ void dispatchFocusLost(JNIEnv* env, jobject from, jobject to) {
   env->DeleteLocalRef(events);
   env->DeleteLocalRef(event);
   env->DeleteLocalRef(components);
-}
-
-void registerKeyEventHandler(JNIEnv* env, jobject component, jobject handler) {
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(env, nullptr, component,
-                                                                       handler);
-}
-
-void unregisterKeyEventHandler(JNIEnv* env, jobject component) {
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(env, nullptr, component,
-                                                                         nullptr);
 }

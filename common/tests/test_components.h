@@ -7,6 +7,7 @@
 
 #include <jni.h>
 
+#include "tests/support/entry_point_calls.h"
 #include "win32/win32_api.h"
 
 // A new TestComponent (a local reference of the calling thread), not yet
@@ -30,5 +31,3 @@ void addChild(JNIEnv* env, jobject parent, jobject child);
 void dispatchFocusLost(JNIEnv* env, jobject from, jobject to);
 
 // The library's two entry points, as NativeLibrary calls them.
-void registerKeyEventHandler(JNIEnv* env, jobject component, jobject handler);
-void unregisterKeyEventHandler(JNIEnv* env, jobject component);

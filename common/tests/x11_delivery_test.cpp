@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "common/native_library_entry_points.h"
+#include "tests/support/entry_point_calls.h"
 #include "java_vm.h"
 // clang-format on
 
@@ -76,8 +76,7 @@ TEST_P(X11DeliveryTest, OnlyAnAttachedThreadGetsAnEnvironmentAndDelivers) {
   jobject component = shownComponent(env);
   ASSERT_NE(component, nullptr);
   xtHost::giveWidget(env, component, widget_);
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(env, nullptr, component,
-                                                                       handler.ref());
+  registerKeyEventHandler(env, component, handler.ref());
   ASSERT_NE(xtHost::selectedEvents(widget_) & FocusChangeMask, 0) << "the widget is not hooked";
   auto onDispatchThread = [&] {
     JNIEnv* ownEnv = attachedEnv();
@@ -99,8 +98,7 @@ TEST_P(X11DeliveryTest, OnlyAnAttachedThreadGetsAnEnvironmentAndDelivers) {
       onDispatchThread();
     });
   }
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(env, nullptr, component,
-                                                                         nullptr);
+  unregisterKeyEventHandler(env, component);
   EXPECT_EQ(xtHost::selectedEvents(widget_) & FocusChangeMask, 0) << "the widget is still hooked";
   xtHost::forgetComponents(env);
   env->DeleteLocalRef(component);

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/native_library_entry_points.h"
+#include "entry_point_calls.h"
 #include "fake_java_vm.h"
 // clang-format on
 
@@ -38,16 +38,6 @@ constexpr unsigned kKeycodes[] = {38, 39};
 const std::set<int> kCodes{30, 31};
 
 Widget widgets[kComponents];
-
-void registerHandler(JNIEnv* env, jobject component, jobject handler) {
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(env, nullptr, component,
-                                                                       handler);
-}
-
-void unregisterHandler(JNIEnv* env, jobject component) {
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(env, nullptr, component,
-                                                                         nullptr);
-}
 
 class X11RegistrationConcurrency : public ::testing::Test {
  protected:
@@ -134,10 +124,11 @@ TEST_F(X11RegistrationConcurrency, RegistrationsComeAndGoWhileXtDispatches) {
       for (int r = 0; r < (round % 4 == 0 ? 2 : 1); ++r) {
         handlers[i].push_back("c" + std::to_string(i) + "." + std::to_string(round) + "." +
                               std::to_string(r));
-        registerHandler(env, components_[i], fake_java::newHandler(handlers[i].back()));
+        registerKeyEventHandler(env, components_[i], fake_java::newHandler(handlers[i].back()));
       }
     } else {
-      for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterHandler(env, components_[i]);
+      for (std::size_t r = 0; r < handlers[i].size(); ++r)
+        unregisterKeyEventHandler(env, components_[i]);
       unregistered(handlers[i]);
     }
     if (++round % 64 == 0) account(fake_java::takeNotifications());
@@ -146,7 +137,8 @@ TEST_F(X11RegistrationConcurrency, RegistrationsComeAndGoWhileXtDispatches) {
   stop = true;
   xtThread.join();
   for (int i = 0; i < kComponents; ++i) {
-    for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterHandler(env, components_[i]);
+    for (std::size_t r = 0; r < handlers[i].size(); ++r)
+      unregisterKeyEventHandler(env, components_[i]);
     unregistered(handlers[i]);
   }
 

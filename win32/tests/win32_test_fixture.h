@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/native_library_entry_points.h"
+#include "entry_point_calls.h"
 #include "fake_java_vm.h"
 #include "filter_sequences.h"
 #include "win32/host/host_window_lookup.h"
@@ -81,14 +81,12 @@ class Win32Test : public ::testing::Test {
   // Registers the component through the entry point; the fixture
   // unregisters it at the end.
   void registerComponent(jobject component, jobject handler) {
-    Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(fake_java::env(), nullptr,
-                                                                         component, handler);
+    registerKeyEventHandler(fake_java::env(), component, handler);
     registered_.push_back(component);
   }
 
   static void unregisterComponent(jobject component) {
-    Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler(
-        fake_java::env(), nullptr, component, nullptr);
+    unregisterKeyEventHandler(fake_java::env(), component);
   }
 
   // A window with the component's own procedure, registered for handler:

@@ -38,8 +38,7 @@ jobject rehookingComponent;
 jobject rehookingHandler;
 
 void registerAgain(HWND /*window*/) {
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler(
-      fake_java::env(), nullptr, rehookingComponent, rehookingHandler);
+  registerKeyEventHandler(fake_java::env(), rehookingComponent, rehookingHandler);
 }
 
 TEST_P(WindowDispatch, MessageOnItsWayWhileTheWindowIsHookedAgainReachesTheComponent) {
