@@ -1,15 +1,19 @@
 #include "awt_hook.h"
 
+#include <atomic>
+
 #include "awt_key_hook_class.h"
+#include "mutex.h"
 
 namespace {
 
 constexpr char kHookClassName[] = "wyvra/gui/tessel/keyboard/AwtKeyHook";
 
-// What the library knows of the VM's classes once the hook class is defined.
-// Written under the registration lock; the event paths read only the field
-// ids, which stay valid while AWT's classes are loaded (they belong to the
-// boot loader and never unload).
+// What the library knows of the VM's classes once the hook class is set
+// up. Written once, by the thread that sets it up, under setupLock; read by
+// everyone else only after they saw the set-up finished under that lock or
+// through `ready`. The field ids stay valid while AWT's classes are loaded
+// (they belong to the boot loader and never unload).
 struct HookClass {
   // Weak: a global reference would keep this copy's class loader, and with
   // it the library itself, from ever being unloaded. The loader holds the
@@ -21,10 +25,20 @@ struct HookClass {
   jmethodID remove;
   jfieldID rawCode;  // KeyEvent.rawCode
   jfieldID bdata;    // AWTEvent.bdata
-  bool tried;        // a definition failed once: not tried again
 };
 
+// The one-time set-up: every caller either finds it finished, waits for the
+// thread doing it, or (that thread itself, re-entered from Java that the
+// set-up ran) goes on without it.
+enum class Setup { kNotStarted, kUnderWay, kDone };
+
+Mutex setupLock;
+Condition setupFinished;
+Setup setup = Setup::kNotStarted;
+ThreadId settingUp = 0;
 HookClass hookClass;
+bool hookUsable = false;         // the hook class is defined and bound
+std::atomic<bool> ready{false};  // the set-up is finished: hookClass may be read
 
 bool clearedException(JNIEnv* env) {
   if (!env->ExceptionCheck()) return false;
@@ -89,31 +103,29 @@ bool bindHookClass(JNIEnv* env, jclass local, HookClass& loaded) {
   loaded.install = env->GetStaticMethodID(
       local, "install",
       "(Ljava/awt/Component;Ljava/lang/Object;IJ)Lwyvra/gui/tessel/keyboard/AwtKeyHook;");
+  // A failed lookup leaves NoSuchMethodError pending: no JNI call after it.
+  if (clearedException(env) || loaded.install == nullptr) return false;
   loaded.remove = env->GetMethodID(local, "remove", "()V");
-  return !clearedException(env) && loaded.install != nullptr && loaded.remove != nullptr;
+  return !clearedException(env) && loaded.remove != nullptr;
 }
 
-bool loadComponentClass(JNIEnv* env) {
-  if (hookClass.componentClass != nullptr) return true;
+void loadComponentClass(JNIEnv* env, HookClass& loaded) {
   jclass component = env->FindClass("java/awt/Component");
   if (component == nullptr) {
     env->ExceptionClear();
-    return false;
+    return;
   }
-  hookClass.isLightweight = env->GetMethodID(component, "isLightweight", "()Z");
+  loaded.isLightweight = env->GetMethodID(component, "isLightweight", "()Z");
   clearedException(env);
-  hookClass.componentClass = static_cast<jclass>(env->NewGlobalRef(component));
+  loaded.componentClass = static_cast<jclass>(env->NewGlobalRef(component));
   env->DeleteLocalRef(component);
-  return hookClass.componentClass != nullptr;
 }
 
-bool loadHookClass(JNIEnv* env) {
-  if (hookClass.hookClass != nullptr) return true;
-  if (hookClass.tried || !loadComponentClass(env)) return false;
-  hookClass.tried = true;
+// Defines and binds the hook class; false when the AWT or the VM refuses.
+bool loadHookClass(JNIEnv* env, HookClass& loaded) {
+  if (loaded.componentClass == nullptr) return false;
   jclass local = defineHookClass(env);
   if (local == nullptr) return false;
-  HookClass loaded = hookClass;
   bool complete = bindHookClass(env, local, loaded);
   if (complete) {
     loaded.rawCode = fieldOf(env, "java/awt/event/KeyEvent", "rawCode", "J");
@@ -122,14 +134,41 @@ bool loadHookClass(JNIEnv* env) {
     complete = loaded.hookClass != nullptr;
   }
   env->DeleteLocalRef(local);
-  if (complete) hookClass = loaded;
   return complete;
+}
+
+// True once the set-up is finished (by this thread or another); false only
+// for the thread doing it, called again from inside it.
+bool setUp(JNIEnv* env) {
+  if (ready.load(std::memory_order_acquire)) return true;
+  {
+    MutexGuard guard(setupLock);
+    const ThreadId self = currentThreadId();
+    while (setup == Setup::kUnderWay) {
+      if (settingUp == self) return false;
+      guard.wait(setupFinished);
+    }
+    if (setup == Setup::kDone) return true;
+    setup = Setup::kUnderWay;
+    settingUp = self;
+  }
+  // Defining the class may run Java (the class loader's): no lock is held.
+  HookClass loaded{};
+  loadComponentClass(env, loaded);
+  const bool usable = loadHookClass(env, loaded);
+  MutexGuard guard(setupLock);
+  hookClass = loaded;
+  hookUsable = usable;
+  setup = Setup::kDone;
+  ready.store(true, std::memory_order_release);
+  signalAll(setupFinished);
+  return true;
 }
 
 }  // namespace
 
 ComponentKind componentKindOf(JNIEnv* env, jobject object) {
-  if (!loadComponentClass(env)) return ComponentKind::kHeavyweight;
+  if (!setUp(env) || hookClass.componentClass == nullptr) return ComponentKind::kHeavyweight;
   if (!env->IsInstanceOf(object, hookClass.componentClass)) return ComponentKind::kNotAComponent;
   if (hookClass.isLightweight == nullptr) return ComponentKind::kHeavyweight;
   const bool lightweight = env->CallBooleanMethod(object, hookClass.isLightweight) != JNI_FALSE;
@@ -138,26 +177,30 @@ ComponentKind componentKindOf(JNIEnv* env, jobject object) {
 }
 
 jobject installAwtHook(JNIEnv* env, jobject component, jobject handler, RegistrationId id) {
-  if (!loadHookClass(env)) return nullptr;
-  jobject hook = env->CallStaticObjectMethod(hookClass.hookClass, hookClass.install, component,
-                                             handler, static_cast<jint>(id.slot),
-                                             static_cast<jlong>(id.serial));
+  if (!setUp(env) || !hookUsable) return nullptr;
+  // The class is held weakly: a local reference makes it a receiver.
+  jclass localClass = static_cast<jclass>(env->NewLocalRef(hookClass.hookClass));
+  if (localClass == nullptr) return nullptr;
+  jobject hook =
+      env->CallStaticObjectMethod(localClass, hookClass.install, component, handler,
+                                  static_cast<jint>(id.slot), static_cast<jlong>(id.serial));
+  env->DeleteLocalRef(localClass);
   if (clearedException(env)) return nullptr;
   return hook;
 }
 
 void removeAwtHook(JNIEnv* env, jobject hook) {
-  if (hook == nullptr || hookClass.remove == nullptr) return;
+  if (hook == nullptr || !ready.load(std::memory_order_acquire) || !hookUsable) return;
   env->CallVoidMethod(hook, hookClass.remove);
   clearedException(env);
 }
 
 jlong keyEventRawCode(JNIEnv* env, jobject keyEvent) {
-  if (hookClass.rawCode == nullptr) return 0;
+  if (!ready.load(std::memory_order_acquire) || hookClass.rawCode == nullptr) return 0;
   return env->GetLongField(keyEvent, hookClass.rawCode);
 }
 
 jbyteArray awtEventNativeData(JNIEnv* env, jobject event) {
-  if (hookClass.bdata == nullptr) return nullptr;
+  if (!ready.load(std::memory_order_acquire) || hookClass.bdata == nullptr) return nullptr;
   return static_cast<jbyteArray>(env->GetObjectField(event, hookClass.bdata));
 }

@@ -4,7 +4,10 @@
 // that every copy of the library, one per class loader, has its own class
 // bound to its own code and unloaded with it.
 //
-// Callers hold the registration lock, except where said otherwise.
+// The class is set up once, by the first registration; registrations on
+// other threads meanwhile wait for it, so that each either gets the hook or
+// finds that the AWT refused it. None of these is called with a lock of the
+// library held: they run Java.
 #pragma once
 
 #include <jni.h>

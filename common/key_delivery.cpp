@@ -5,30 +5,35 @@
 namespace {
 
 struct Call {
-  jobject handler;  // null: nothing to call
-  HandlerMethods methods;
-  DeliveryToken delivery;
+  jobject handler = nullptr;  // null: nothing to call
+  HandlerMethods methods{};
+  DeliveryRecord delivery;
 };
 
-Call beginCall(Registration& registration) {
-  if (registration.handler == nullptr) return {nullptr, {}, kNoDelivery};
-  const DeliveryToken delivery = beginDelivery(registration.serial);
-  if (delivery == kNoDelivery) return {nullptr, {}, kNoDelivery};
-  return {registration.handler, registration.methods, delivery};
+// With the table lock held: the handler to call, its call recorded as under
+// way so that unregistration waits for it.
+void beginCall(const Registration& registration, Call& call) {
+  if (registration.handler == nullptr) return;
+  call.handler = registration.handler;
+  call.methods = registration.methods;
+  beginDelivery(call.delivery, registration.serial);
 }
 
 // Looks the handler's methods up at the registration's first event and
 // keeps them in its slot.
 void knowMethods(JNIEnv* env, RegistrationId id, Call& call) {
   if (call.methods.known) return;
-  call.methods = lookUpHandlerMethods(env, call.handler);
+  jobject handler = env->NewLocalRef(call.handler);
+  if (handler == nullptr) return;
+  call.methods = lookUpHandlerMethods(env, handler);
+  env->DeleteLocalRef(handler);
   TableGuard guard;
   if (Registration* registration = registrationFor(id)) registration->methods = call.methods;
 }
 
 // Whether the call can be made: a handler to call and an environment, taken
 // from the source only now. A call that cannot be made is ended.
-bool haveEnv(JNIEnv*& env, EnvSource envSource, const Call& call) {
+bool haveEnv(JNIEnv*& env, EnvSource envSource, Call& call) {
   if (call.handler == nullptr) return false;
   if (env == nullptr) env = envSource();
   if (env != nullptr) return true;
@@ -54,7 +59,7 @@ void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code, EnvS
     } else {
       registration->held.remove(code);
     }
-    call = beginCall(*registration);
+    beginCall(*registration, call);
   }
   if (!haveEnv(env, envSource, call)) return;
   knowMethods(env, id, call);
@@ -78,7 +83,7 @@ void releaseHeldKeys(JNIEnv* env, RegistrationId id, EnvSource envSource) {
       }
     }
     registration->held.clear();
-    call = beginCall(*registration);
+    beginCall(*registration, call);
   }
   if (!haveEnv(env, envSource, call)) return;
   knowMethods(env, id, call);

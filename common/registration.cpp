@@ -11,8 +11,10 @@ namespace {
 
 // Serialises registration, unregistration and the window changes with one
 // another; each changes a slot, its native window and its references
-// together. Taken before the table lock, never while Java runs (but for
-// JAWT, which the platform uses to find a window).
+// together. Taken before the table lock and never while Java runs. A window
+// change takes it inside the platform's window lock (JAWT's, which is the
+// AWT's own lock), never the other way round: the AWT's event thread holds
+// that lock when a handler unregisters from inside its call.
 Mutex registrationLock;
 
 // What a freed slot held; the caller lets it go with no lock held.
@@ -65,10 +67,11 @@ void letGo(JNIEnv* env, const Freed& freed) {
 // Slots whose component was collected are free again. Their windows went
 // with their components, so nothing is unhooked. With the registration lock.
 void reclaimCollectedSlots(JNIEnv* env) {
-  for (int slot = 0; slot < kRegistrationSlots; ++slot) {
+  for (int slot = 0;; ++slot) {
     jweak component;
     {
       TableGuard guard;
+      if (slot >= slotCount()) return;
       component = registrationAt(slot).component;
     }
     if (component == nullptr || !env->IsSameObject(component, nullptr)) continue;
@@ -85,6 +88,7 @@ struct Attaching {
 
 void attachWhileLocked(const NativeWindow& window, void* context) {
   auto& attaching = *static_cast<Attaching*>(context);
+  MutexGuard entry(registrationLock);
   TableGuard guard;
   Registration* registration = registrationFor(attaching.id);
   if (registration == nullptr) return;
@@ -113,6 +117,7 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
   attaching.attached = registration->keys != KeySource::kNone;
 }
 
+// Without the registration lock: the platform's window lock comes first.
 bool attach(JNIEnv* env, RegistrationId id, jobject heavyweight, bool isComponent, bool viaHook) {
   Attaching attaching{id, isComponent, viaHook, false};
   if (!withNativeWindow(env, heavyweight, attachWhileLocked, &attaching)) return false;
@@ -120,13 +125,14 @@ bool attach(JNIEnv* env, RegistrationId id, jobject heavyweight, bool isComponen
   return attaching.attached;
 }
 
-// The registration made in the first free slot; serial 0 when none is free.
+// The registration made in a free slot; serial 0 when the references or the
+// table's growth could not be had.
 RegistrationId claimSlot(JNIEnv* env, jobject component, jobject handler) {
   jweak weakComponent = env->NewWeakGlobalRef(component);
   if (weakComponent == nullptr) return {-1, 0};
   jobject weakHandler = handler != nullptr ? env->NewWeakGlobalRef(handler) : nullptr;
   TableGuard guard;
-  const int slot = firstFreeSlot();
+  const int slot = claimFreeSlot();
   if (slot < 0 || (handler != nullptr && weakHandler == nullptr)) {
     // Deleting a weak reference runs no Java: allowed under the lock.
     if (weakHandler != nullptr) env->DeleteWeakGlobalRef(weakHandler);
@@ -215,9 +221,12 @@ void registerComponent(JNIEnv* env, jobject component, jobject handler) {
   // No hook: the component's window of now, hooked, or nothing.
   bool registered = false;
   if (kind == ComponentKind::kHeavyweight) {
-    MutexGuard entry(registrationLock);
-    registered =
-        holdHandlerGlobally(env, claimed, handler) && attach(env, claimed, component, true, false);
+    bool held;
+    {
+      MutexGuard entry(registrationLock);
+      held = holdHandlerGlobally(env, claimed, handler);
+    }
+    registered = held && attach(env, claimed, component, true, false);
   }
   if (!registered) freeAndLetGo(env, claimed);
 }
@@ -246,19 +255,15 @@ void unregisterComponent(JNIEnv* env, jobject component) {
 void JNICALL onHookWindowChanged(JNIEnv* env, jclass /*hookClass*/, jint slot, jlong serial,
                                  jobject heavyweight, jboolean isComponent) {
   const RegistrationId id{slot, static_cast<RegistrationSerial>(serial)};
-  {
-    MutexGuard entry(registrationLock);
-    if (heavyweight != nullptr) {
-      attach(env, id, heavyweight, isComponent != JNI_FALSE, true);
-      return;
-    }
-    TableGuard guard;
-    Registration* registration = registrationFor(id);
-    if (registration == nullptr) return;
-    detachWindow(*registration);
+  if (heavyweight != nullptr) {
+    attach(env, id, heavyweight, isComponent != JNI_FALSE, true);
+    return;
   }
-  // No window, so no key can come up here any more.
-  releaseHeldKeys(env, id);
+  // No window, so no key can come up here any more; the hook has the held
+  // keys released on the event dispatch thread.
+  MutexGuard entry(registrationLock);
+  TableGuard guard;
+  if (Registration* registration = registrationFor(id)) detachWindow(*registration);
 }
 
 void JNICALL onHookFocusLost(JNIEnv* env, jclass /*hookClass*/, jint slot, jlong serial) {

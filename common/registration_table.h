@@ -1,11 +1,14 @@
-// The registrations: a fixed table of 100 slots, one per registration of a
-// component, searched linearly from slot 0 (first match wins). A slot holds
-// only weak references to the component and its handler: the component
-// keeps its handler (through the AWT hook), so the library keeps neither
-// reachable, and a slot whose component is gone can be taken again.
+// The registrations: a table of slots, one per registration of a component,
+// that grows at registration when every slot is taken, so that the number of
+// live registrations has no limit but memory. A slot holds only weak
+// references to the component and its handler: the component keeps its
+// handler (through the AWT hook), so the library keeps neither reachable,
+// and a slot whose component is gone can be taken again. Where several
+// registrations match, the earliest made (the lowest serial) wins.
 //
 // Every read and write happens with the table lock held (TableGuard); no JNI
-// call that may run Java is made while it is held.
+// call that may run Java is made while it is held, and nothing is allocated
+// but when a registration claims a slot.
 #pragma once
 
 #include <jni.h>
@@ -16,8 +19,6 @@
 #include "java_contract.h"
 #include "key_set.h"
 #include "mutex.h"
-
-inline constexpr int kRegistrationSlots = 100;
 
 // A native window as the core carries it: an HWND, an Xt widget or an X
 // window, whichever the platform attached.
@@ -64,15 +65,19 @@ class TableGuard {
 };
 
 // With the TableGuard held:
+int slotCount();
 Registration& registrationAt(int slot);
 // The slot's registration if it is still the one id names, else null.
 Registration* registrationFor(RegistrationId id);
-// The first free slot, or -1.
-int firstFreeSlot();
-// The first slot attached to the window, or -1; hooked only: those that
-// hooked it.
+// A free slot, the table grown by one step when none is; -1 only when
+// memory ran out.
+int claimFreeSlot();
+// The slot of the earliest registration attached to the window, or -1;
+// hooked only: of those that hooked it.
 int firstSlotOfWindow(NativeWindowId window, bool hookedOnly);
 RegistrationSerial nextRegistrationSerial();
 
-// The first slot whose component is this one, or -1. Takes the lock.
+// The slot of the component's earliest registration, or -1. Takes the lock;
+// the caller holds the registration lock, so that no slot changes its
+// component meanwhile.
 int firstSlotOfComponent(JNIEnv* env, jobject component);

@@ -227,7 +227,7 @@ TEST_F(Lifecycle, WithoutTheHookTheSubclassConsumesAndReports) {
 
 // A component the application drops without unregistering it: the library
 // keeps neither it nor its handler reachable, and its slot is taken again
-// once it is collected, even with the table full.
+// once it is collected, with 150 more registrations live (the table grew).
 TEST_F(Lifecycle, ForgottenComponentAndHandlerAreCollectedAndTheirSlotTakenAgain) {
   jobject forgotten = newTestComponent(env);
   jclass recording = env->FindClass("strokelink/testhandlers/RecordingHandler");
@@ -236,7 +236,7 @@ TEST_F(Lifecycle, ForgottenComponentAndHandlerAreCollectedAndTheirSlotTakenAgain
   registerKeyEventHandler(env, forgotten, forgottenHandler);
   TestHandler handler("RecordingHandler");
   std::vector<jobject> others;
-  for (int i = 1; i < kRegistrationSlots; ++i) {
+  for (int i = 0; i < 150; ++i) {
     jobject component = newTestComponent(env);
     others.push_back(env->NewGlobalRef(component));
     env->DeleteLocalRef(component);

@@ -45,9 +45,11 @@ jobject countingHandler = nullptr;
 HostWindow target;
 jobject windowLevelComponent = nullptr;
 jobject hookedComponent = nullptr;
-// Registered ahead of it when the table is full.
-HostWindow fillerWindows[kRegistrationSlots - 1];
-jobject fillers[kRegistrationSlots - 1];
+// As many registrations as an application with many dialogs open keeps.
+constexpr int kManyRegistrations = 100;
+// Registered ahead of it with many registrations live.
+HostWindow fillerWindows[kManyRegistrations - 1];
+jobject fillers[kManyRegistrations - 1];
 
 int componentCalls = 0;
 LRESULT CALLBACK componentProc(HWND, UINT, WPARAM, LPARAM) {
@@ -122,7 +124,11 @@ void tableLock(benchmark::State& state) {
 
 // The record of a handler call under way that unregistration waits for.
 void deliveryRecord(benchmark::State& state) {
-  for (auto _ : state) endDelivery(beginDelivery(1));
+  for (auto _ : state) {
+    DeliveryRecord record;
+    beginDelivery(record, 1);
+    endDelivery(record);
+  }
 }
 
 void windowProc(benchmark::State& state) {
@@ -153,7 +159,7 @@ void awtEvent(benchmark::State& state) {
 // the key messages, the hooked window passes them on, and no exception is
 // left pending.
 void checkPaths() {
-  for (int registrations : {1, kRegistrationSlots}) {
+  for (int registrations : {1, kManyRegistrations}) {
     registerTarget(registrations, windowLevelComponent, countingHandler);
     componentCalls = 0;
     require(keyWindowProc(&target, WM_KEYDOWN, kVkA, kDownLParam) == 0, "key-down consumed");
@@ -189,7 +195,7 @@ int main(int argc, char** argv) {
   countingHandler = newBenchHandler("CountingHandler");
   windowLevelComponent = componentWithWindow(true, target);
   hookedComponent = componentWithWindow(false, target);
-  for (int i = 0; i < kRegistrationSlots - 1; ++i) {
+  for (int i = 0; i < kManyRegistrations - 1; ++i) {
     fillers[i] = componentWithWindow(true, fillerWindows[i]);
   }
   pressEvent = keyEventWithMessage(kAwtKeyPressed, WM_KEYDOWN, kDownLParam);
@@ -202,7 +208,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("part/delivery_record", deliveryRecord);
   for (auto* benchmark : {benchmark::RegisterBenchmark("windows/window_proc", windowProc),
                           benchmark::RegisterBenchmark("windows/awt_event", awtEvent)}) {
-    benchmark->ArgName("registrations")->Arg(1)->Arg(kRegistrationSlots);
+    benchmark->ArgName("registrations")->Arg(1)->Arg(kManyRegistrations);
   }
   runAndSummarise(
       "Windows build (host, Win32 stand-in)",

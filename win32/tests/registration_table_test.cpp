@@ -1,7 +1,8 @@
 // The registrations as the Windows build's window-level path keeps them
 // (the fake VM has no AWT, so each registration hooks its component's window
-// of now): 100 slots, first match wins, a freed or collected slot is taken
-// again, and a registration that cannot be made keeps nothing.
+// of now): no limit on their number, the earliest registration wins, a freed
+// or collected slot is taken again, and a registration that cannot be made
+// keeps nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,34 +77,49 @@ TEST_F(Registrations, FreedFirstSlotIsTakenFirst) {
   EXPECT_GT(latest.id.serial, third);
 }
 
-TEST_F(Registrations, HundredAndFirstRegistrationKeepsNothing) {
-  std::vector<jobject> components = fill(kRegistrationSlots);
-  HostWindow& extra = newWindow();
-  extra.proc = componentProc;
-  jobject component = newComponent(&extra);
-  const int weakBefore = fake_java::liveWeakGlobalRefs();
-  registerComponent(component, fake_java::newHandler("extra"));
-  EXPECT_EQ(extra.proc, componentProc);
-  EXPECT_EQ(fake_java::globallyReferencedHandlers().size(), std::size_t{kRegistrationSlots});
-  EXPECT_EQ(fake_java::liveWeakGlobalRefs(), weakBefore);
-  EXPECT_EQ(pressA(extra), 0x5A5A);
-  EXPECT_EQ(fake_java::takeNotifications(), std::vector<Notification>{});
+// Past every size the table had to grow through, each registration reports
+// to its own handler.
+TEST_F(Registrations, EveryRegistrationReportsHoweverMany) {
+  std::vector<jobject> components = fill(200);
+  EXPECT_EQ(fake_java::globallyReferencedHandlers().size(), std::size_t{200});
+  for (int i : {0, 15, 16, 99, 100, 128, 199}) {
+    pressA(*windows[i]);
+    EXPECT_EQ(fake_java::takeNotifications(),
+              (std::vector<Notification>{pressed("H" + std::to_string(i), 30)}))
+        << "registration " << i;
+  }
 
-  // One gone, one more fits.
+  // One gone, the next takes its slot.
   unregisterComponent(components[57]);
   fill(1);
   EXPECT_EQ(registrationOfWindow(idOf(*windows.back())).id.slot, 57);
 }
 
+// The earliest registration wins, not the one in the lowest slot.
+TEST_F(Registrations, ComponentRegisteredTwiceReportsToItsEarliestRegistration) {
+  std::vector<jobject> components = fill(2);
+  HostWindow& window = newWindow();
+  jobject component = subclass(window, fake_java::newHandler("earliest"));
+  unregisterComponent(components[0]);
+  registerComponent(component, fake_java::newHandler("latest"));
+  ASSERT_EQ(registrationOfWindow(idOf(window)).id.slot, 2);
+  pressA(window);
+  EXPECT_EQ(fake_java::takeNotifications(), (std::vector<Notification>{pressed("earliest", 30)}));
+
+  unregisterComponent(component);
+  pressA(window);
+  EXPECT_EQ(fake_java::takeNotifications(), (std::vector<Notification>{pressed("latest", 30)}));
+}
+
 TEST_F(Registrations, CollectedComponentsSlotIsFreeAgain) {
-  std::vector<jobject> components = fill(kRegistrationSlots);
+  std::vector<jobject> components = fill(20);
   fake_java::collect(components[3]);
   fill(1);
   EXPECT_EQ(registrationOfWindow(idOf(*windows.back())).id.slot, 3);
   // The collected registration's handler is let go.
   const Names held = fake_java::globallyReferencedHandlers();
   EXPECT_EQ(std::count(held.begin(), held.end(), "H3"), 0);
-  EXPECT_EQ(held.size(), std::size_t{kRegistrationSlots});
+  EXPECT_EQ(held.size(), std::size_t{20});
 }
 
 TEST_F(Registrations, UnregisteringAnUnknownComponentChangesNothing) {

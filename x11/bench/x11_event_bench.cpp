@@ -57,9 +57,11 @@ Widget bareWidget;                  // never registered: Xt's dispatch alone
 Window plainWindow;                 // no widget: the library's AWT path
 jobject widgetComponent = nullptr;  // refuses the hook
 jobject windowComponent = nullptr;  // takes the hook
-// Registered ahead of the measured one when the table is full: components
+// As many registrations as an application with many dialogs open keeps.
+constexpr int kManyRegistrations = 100;
+// Registered ahead of the measured one with many registrations live: components
 // with the hook and no window JAWT knows.
-jobject fillers[kRegistrationSlots - 1];
+jobject fillers[kManyRegistrations - 1];
 
 // The application's own handler on both widgets, at the tail like AWT's.
 long applicationCalls = 0;
@@ -167,7 +169,7 @@ void awtEvent(benchmark::State& state) {
 // application's handler, and no exception is left pending; the bare widget
 // gets its events too.
 void checkPaths() {
-  for (int registrations : {1, kRegistrationSlots}) {
+  for (int registrations : {1, kManyRegistrations}) {
     registerTarget(registrations, widgetComponent, countingHandler);
     require(registrationOfWindow(
                 static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(registeredWidget)))
@@ -230,7 +232,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("x11/xt_dispatch_alone", xtDispatchAlone);
   for (auto* benchmark : {benchmark::RegisterBenchmark("x11/xt_dispatch", xtDispatch),
                           benchmark::RegisterBenchmark("x11/awt_event", awtEvent)}) {
-    benchmark->ArgName("registrations")->Arg(1)->Arg(kRegistrationSlots);
+    benchmark->ArgName("registrations")->Arg(1)->Arg(kManyRegistrations);
   }
   runAndSummarise(
       "X11 build (Xt and AWT paths, on the X server of DISPLAY)",

@@ -3,6 +3,7 @@ package strokelink.testhandlers;
 import java.awt.AWTEvent;
 import java.awt.Component;
 import java.awt.Container;
+import java.awt.EventQueue;
 import java.awt.event.FocusEvent;
 import java.awt.event.HierarchyEvent;
 import java.awt.event.HierarchyListener;
@@ -59,10 +60,19 @@ public class TestComponent extends Container {
     super.addHierarchyListener(listener);
   }
 
-  /** Makes it and its children displayable or not, and tells them. */
-  public void setDisplayable(boolean now) {
+  /**
+   * Makes it and its children displayable or not, and tells them; then lets
+   * the event dispatch thread run what that queued (the library releases the
+   * keys held when a window goes there).
+   */
+  public void setDisplayable(boolean now) throws Exception {
     setTreeDisplayable(this, now);
     announce(this, this);
+    EventQueue.invokeAndWait(
+        new Runnable() {
+          @Override
+          public void run() {}
+        });
   }
 
   /** Tells it and its children that it has a new native window. */

@@ -61,7 +61,7 @@ public final class AwtPathTest {
     }
   }
 
-  private static final int TABLE_SIZE = 100;
+  private static final int TABLE_SIZE = 200;
   private static final long GRACE_MS = Long.getLong("strokelink.awtPath.graceMillis", 300);
   /**
    * How long typed keys and focus changes may take to arrive: a tenth of a
@@ -100,7 +100,7 @@ public final class AwtPathTest {
     checks.add("canvas", AwtPathTest::canvasGetsEveryKey);
     checks.add("unregistration", AwtPathTest::unregistration);
     checks.add("doubleRegistration", AwtPathTest::doubleRegistration);
-    checks.add("fullTable", AwtPathTest::fullTable);
+    checks.add("manyRegistrations", AwtPathTest::manyRegistrations);
     checks.add("lightweightChild", AwtPathTest::lightweightChild);
     boolean passed = checks.run(args);
     EventQueue.invokeAndWait(canvasFrame::dispose);
@@ -261,16 +261,17 @@ public final class AwtPathTest {
     }
   }
 
-  // Registration needs the component's native window only, so the table is
-  // filled with the canvases of a frame that is packed and never shown; the
-  // one more registration is made on the shown canvas, to type on it.
-  private static void fullTable() throws Exception {
+  // Registration needs the component's native window only, so 200
+  // registrations are made for the canvases of a frame that is packed and
+  // never shown (the library once stopped at 100); one more is made on the
+  // shown canvas, to type on it.
+  private static void manyRegistrations() throws Exception {
     focus(canvas);
     Frame tableFrame = new Frame("strokelink table");
     Canvas[] components = new Canvas[TABLE_SIZE];
     RecordingHandler[] handlers = new RecordingHandler[TABLE_SIZE];
     EventQueue.invokeAndWait(() -> {
-      tableFrame.setLayout(new GridLayout(10, 10));
+      tableFrame.setLayout(new GridLayout(10, 20));
       for (int i = 0; i < TABLE_SIZE; i++) {
         components[i] = new Canvas();
         components[i].setSize(4, 4);
@@ -287,9 +288,9 @@ public final class AwtPathTest {
           handlers[registered] = new RecordingHandler();
           register(components[registered], handlers[registered]);
         }
-        expect("the 101st handler is not kept", collected(registerOneTooMany()));
+        registerOneMore();
       } finally {
-        unregister(canvas); // does nothing unless the 101st registration was stored
+        unregister(canvas);
         for (int i = 0; i < registered; i++) {
           unregister(components[i]);
         }
@@ -303,8 +304,8 @@ public final class AwtPathTest {
       } finally {
         unregister(canvas);
       }
-      expectEquals("a registration after the table was emptied", "P30 R30", reported.got());
-      expectEquals("the KeyListener, table emptied", 2, tokens(canvasLog.taken()));
+      expectEquals("a registration after the others ended", "P30 R30", reported.got());
+      expectEquals("the KeyListener, others ended", 2, tokens(canvasLog.taken()));
       StringBuilder rest = new StringBuilder();
       for (RecordingHandler handler : handlers) {
         rest.append(handler.takeEvents());
@@ -315,14 +316,13 @@ public final class AwtPathTest {
     }
   }
 
-  private static WeakReference<Object> registerOneTooMany() throws Exception {
+  private static void registerOneMore() throws Exception {
     RecordingHandler handler = new RecordingHandler();
     register(canvas, handler);
     Watched reported = new Watched(handler::takeEvents);
     typeAndWait(List.of("AC01"), canvasLog, 2, reported);
-    expectEquals("the 101st handler", "", reported.got());
-    expectEquals("the KeyListener, table full", 2, tokens(canvasLog.taken()));
-    return new WeakReference<>(handler);
+    expectEquals("the 201st handler", "P30 R30", reported.got());
+    expectEquals("the KeyListener, 201 registrations", 2, tokens(canvasLog.taken()));
   }
 
   private static void register(Component component, Object handler) {

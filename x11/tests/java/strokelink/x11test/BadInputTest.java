@@ -38,7 +38,8 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
  * strokelink.checkTimeoutSeconds.
  */
 public final class BadInputTest {
-  private static final int TABLE_SIZE = 100;
+  private static final int PROBES = 100;
+  private static final int MANY = 300;
   /** How long typed keys and focus changes may take to arrive. */
   private static final long WAIT_MS =
       1000 * Long.getLong("strokelink.checkTimeoutSeconds", 60) / 4;
@@ -46,12 +47,14 @@ public final class BadInputTest {
   private static Frame frame;
   private static Canvas canvas;
   private static final KeyCounter keyListener = new KeyCounter();
-  private static final List<Throwable> uncaught = new ArrayList<>();
+  /** What reached the uncaught-exception handler, and whether on the event thread. */
+  private static final List<String> uncaught = new ArrayList<>();
 
   public static void main(String[] args) throws Exception {
     Thread.setDefaultUncaughtExceptionHandler((thread, e) -> {
       synchronized (uncaught) {
-        uncaught.add(e);
+        String where = EventQueue.isDispatchThread() ? "" : " off the event thread";
+        uncaught.add(e.getMessage() + where);
       }
     });
     EventQueue.invokeAndWait(() -> {
@@ -85,7 +88,7 @@ public final class BadInputTest {
     checks.add("notAComponent", BadInputTest::notAComponent);
     checks.add("withoutNativeWindow", BadInputTest::withoutNativeWindow);
     checks.add("unregisteringTwice", BadInputTest::unregisteringTwice);
-    checks.add("hundredAndOneComponents", BadInputTest::hundredAndOneComponents);
+    checks.add("manyComponents", BadInputTest::manyComponents);
     checks.add("handlers", BadInputTest::handlers);
     checks.add("disposedWhileRegistered", BadInputTest::disposedWhileRegistered);
     boolean passed = checks.run(args);
@@ -289,15 +292,16 @@ public final class BadInputTest {
   }
 
   /**
-   * 101 components, each with a handler of its own: the table holds 100, the
-   * 101st registration does nothing. The canvases belong to a frame that is
-   * packed but never shown; one toolkit listener serves them all.
+   * 300 components, each with a handler of its own, all live at once (the
+   * library once held 100 and silently dropped the 101st). The canvases
+   * belong to a frame that is packed but never shown; one toolkit listener
+   * serves them all.
    */
-  private static void hundredAndOneComponents() throws Exception {
+  private static void manyComponents() throws Exception {
     Frame tableFrame = new Frame("strokelink table");
-    Canvas[] components = new Canvas[TABLE_SIZE + 1];
+    Canvas[] components = new Canvas[MANY];
     EventQueue.invokeAndWait(() -> {
-      tableFrame.setLayout(new GridLayout(11, 10));
+      tableFrame.setLayout(new GridLayout(15, 20));
       for (int i = 0; i < components.length; i++) {
         components[i] = new Canvas();
         components[i].setSize(4, 4);
@@ -308,21 +312,15 @@ public final class BadInputTest {
     int listeners = toolkitListeners();
     List<WeakReference<Object>> handlers = new ArrayList<>();
     try {
-      for (int i = 0; i < TABLE_SIZE; i++) {
+      for (int i = 0; i < MANY; i++) {
         handlers.add(registerNew(components[i], RecordingHandler::new));
         expectEquals("registrations of component " + i, 1, registrations(components[i]));
       }
-      expectEquals("toolkit listeners with 100", listeners + 1, toolkitListeners());
-      expect("the 101st handler is not kept",
-          collected(registerNew(components[TABLE_SIZE], RecordingHandler::new)));
-      expectEquals("registrations of the 101st", 0, registrations(components[TABLE_SIZE]));
-      expectEquals("toolkit listeners after the 101st", listeners + 1, toolkitListeners());
-      expect("the 100 handlers are kept", !collected(handlers.get(TABLE_SIZE - 1)));
-      // Room again for one.
-      NativeLibrary.unregisterKeyEventHandler(components[0], null);
-      handlers.set(0, registerNew(components[TABLE_SIZE], RecordingHandler::new));
-      expect("a registration after one unregistration is kept", !collected(handlers.get(0)));
-      expectEquals("registrations of the 101st, then", 1, registrations(components[TABLE_SIZE]));
+      expectEquals("toolkit listeners with " + MANY, listeners + 1, toolkitListeners());
+      System.gc();
+      for (int i = 0; i < MANY; i++) {
+        expect("handler " + i + " is kept", handlers.get(i).get() != null);
+      }
     } finally {
       for (Canvas component : components) {
         NativeLibrary.unregisterKeyEventHandler(component, null);
@@ -422,19 +420,24 @@ public final class BadInputTest {
     }
   }
 
-  /** Handler class, what two strokes of A report to it, whether it stays registered. */
+  /**
+   * Handler class, what two strokes of A report to it, whether it stays
+   * registered, what reaches the uncaught-exception handler (as an AWT
+   * listener's exceptions do).
+   */
   private static final Object[][] HANDLERS = {
       {"both methods as the contract has them", (Supplier<Recorder>) FullHandler::new,
-          "P30 R30 P30 R30", true},
-      {"notifyKeyPressed(int)", (Supplier<Recorder>) IntPressHandler::new, "R30 R30", true},
+          "P30 R30 P30 R30", true, "[]"},
+      {"notifyKeyPressed(int)", (Supplier<Recorder>) IntPressHandler::new, "R30 R30", true, "[]"},
       {"a static notifyKeyPressed(short)", (Supplier<Recorder>) StaticPressHandler::new,
-          "R30 R30", true},
+          "R30 R30", true, "[]"},
       {"notifyKeyPressed(short) returning int", (Supplier<Recorder>) ReturningPressHandler::new,
-          "R30 R30", true},
+          "R30 R30", true, "[]"},
       {"a handler that throws", (Supplier<Recorder>) ThrowingHandler::new, "P30 R30 P30 R30",
-          true},
+          true, "[handler failed on P30, handler failed on R30, handler failed on P30, "
+              + "handler failed on R30]"},
       {"a handler that unregisters from notifyKeyPressed",
-          (Supplier<Recorder>) UnregisteringHandler::new, "P30", false},
+          (Supplier<Recorder>) UnregisteringHandler::new, "P30", false, "[]"},
   };
 
   @SuppressWarnings("unchecked")
@@ -455,8 +458,9 @@ public final class BadInputTest {
       handler[0] = null;
       expect(what + ": released", collected(registered));
       synchronized (uncaught) {
-        expectEquals(what + ": exceptions that reached the event thread", "[]",
+        expectEquals(what + ": exceptions that reached the uncaught-exception handler", c[4],
             uncaught.toString());
+        uncaught.clear();
       }
     }
     expectAwtWorks();
@@ -480,17 +484,18 @@ public final class BadInputTest {
     return component.getHierarchyListeners().length;
   }
 
-  /** All 100 registrations can still be made (on a component never shown), and are undone. */
+  /** 100 registrations can still be made (on a component never shown), and are all undone. */
   private static void expectTableFree(String what) throws Exception {
     Canvas probe = new Canvas();
-    for (int i = 0; i < TABLE_SIZE; i++) {
+    for (int i = 0; i < PROBES; i++) {
       NativeLibrary.registerKeyEventHandler(probe, new RecordingHandler());
     }
     int made = registrations(probe);
-    for (int i = 0; i < TABLE_SIZE; i++) {
+    for (int i = 0; i < PROBES; i++) {
       NativeLibrary.unregisterKeyEventHandler(probe, null);
     }
-    expectEquals(what + ": free slots", TABLE_SIZE, made);
+    expectEquals(what + ": registrations made", PROBES, made);
+    expectEquals(what + ": registrations left", 0, registrations(probe));
   }
 
   /** The AWT still dispatches events and its lock is free: a resize goes through. */

@@ -1,6 +1,7 @@
 package strokelink.x11test;
 
 import java.awt.Canvas;
+import java.awt.EventQueue;
 import java.awt.event.HierarchyEvent;
 
 /**
@@ -24,9 +25,14 @@ final class StandInCanvas extends Canvas {
     setDisplayable(true);
   }
 
-  /** As the AWT's removeNotify: the window is gone before the listeners are told. */
-  void loseWindow() {
+  /**
+   * As the AWT's removeNotify: the window is gone before the listeners are
+   * told. Returns once the event dispatch thread ran what that queued (the
+   * library releases the keys held at a window's loss there).
+   */
+  void loseWindow() throws Exception {
     setDisplayable(false);
+    EventQueue.invokeAndWait(() -> {});
   }
 
   private void setDisplayable(boolean now) {

@@ -20,7 +20,7 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
  */
 public final class XtFixtureTest {
   private static final int DISPATCH_TIMEOUT_MS = 10_000;
-  private static final int TABLE_SIZE = 100;
+  private static final int MANY = 150;
   /** X's FocusChangeMask: only the library's Xt handler asks for it. */
   private static final long FOCUS_CHANGE_MASK = 1L << 21;
 
@@ -55,7 +55,7 @@ public final class XtFixtureTest {
     checks.add("secondRegistrationStacks", XtFixtureTest::secondRegistrationStacks);
     checks.add("handlerKeptByItsRegistration", XtFixtureTest::handlerKeptByItsRegistration);
     checks.add("componentWithoutWidget", XtFixtureTest::componentWithoutWidget);
-    checks.add("fullTable", XtFixtureTest::fullTable);
+    checks.add("manyRegistrations", XtFixtureTest::manyRegistrations);
     checks.add("handlerUnregistersDuringCall", XtFixtureTest::handlerUnregistersDuringCall);
     checks.add("focusOutReleasesHeldKeys", XtFixtureTest::focusOutReleasesHeldKeys);
     checks.add("followsNewWidgets", XtFixtureTest::followsNewWidgets);
@@ -151,9 +151,10 @@ public final class XtFixtureTest {
         XtFixture.selectedEvents(canvasWindow) & FOCUS_CHANGE_MASK);
   }
 
-  // Entries are searched from index 0: the lower-indexed registration of a
-  // component gets its events, and a freed entry 0 is reused first. The
-  // widget stays hooked while any registration of it remains.
+  // The earliest registration of a component gets its events, whichever
+  // entry it sits in (a freed entry 0 is reused first), and unregistration
+  // ends the earliest. The widget stays hooked while any registration of it
+  // remains.
   private static void secondRegistrationStacks() throws Exception {
     RecordingHandler first = new RecordingHandler();
     RecordingHandler second = new RecordingHandler();
@@ -168,12 +169,13 @@ public final class XtFixtureTest {
     expectEquals("second after the first is gone", "P30 R30", second.takeEvents());
     register(canvas, third);
     type(38);
-    expectEquals("third, in the freed first entry", "P30 R30", third.takeEvents());
-    expectEquals("second behind the third", "", second.takeEvents());
-    unregister(canvas, third);
+    expectEquals("second, before the third in the freed first entry", "P30 R30",
+        second.takeEvents());
+    expectEquals("third behind the second", "", third.takeEvents());
+    unregister(canvas, null);
     type(38);
-    expectEquals("second again", "P30 R30", second.takeEvents());
-    unregister(canvas, second);
+    expectEquals("third once the second is gone", "P30 R30", third.takeEvents());
+    unregister(canvas, null);
     expectEquals("the application's handler throughout", "P38 R38", type(38));
     expectEquals("nobody after both are gone", "", first.takeEvents() + third.takeEvents());
     expectEquals("focus changes selected after both are gone", 0L,
@@ -208,21 +210,21 @@ public final class XtFixtureTest {
     unregister(canvas, handler);
   }
 
-  private static void fullTable() throws Exception {
-    RecordingHandler[] handlers = new RecordingHandler[TABLE_SIZE];
-    for (int i = 0; i < TABLE_SIZE; i++) {
+  // As many registrations as anyone makes (the library once stopped at 100).
+  private static void manyRegistrations() throws Exception {
+    RecordingHandler[] handlers = new RecordingHandler[MANY];
+    for (int i = 0; i < MANY; i++) {
       handlers[i] = new RecordingHandler();
       register(canvas, handlers[i]);
     }
-    expect("the 101st handler is not kept", collected(registerNewHandler(canvas, 0)));
     type(38);
     expectEquals("the first entry", "P30 R30", handlers[0].takeEvents());
-    for (int i = 0; i < TABLE_SIZE - 1; i++) {
+    for (int i = 0; i < MANY - 1; i++) {
       unregister(canvas, null);
     }
     type(38);
-    expectEquals("the hundredth entry, after 99 unregistrations", "P30 R30",
-        handlers[TABLE_SIZE - 1].takeEvents());
+    expectEquals("the last entry, after all others were unregistered", "P30 R30",
+        handlers[MANY - 1].takeEvents());
     unregister(canvas, null);
     expectEquals("the application's handler", "P38 R38", type(38));
     StringBuilder rest = new StringBuilder();

@@ -2,6 +2,7 @@ package wyvra.gui.tessel.keyboard;
 
 import java.awt.AWTEvent;
 import java.awt.Component;
+import java.awt.EventQueue;
 import java.awt.Toolkit;
 import java.awt.event.AWTEventListener;
 import java.awt.event.FocusEvent;
@@ -9,6 +10,8 @@ import java.awt.event.HierarchyEvent;
 import java.awt.event.HierarchyListener;
 import java.awt.event.KeyEvent;
 import java.lang.ref.WeakReference;
+import java.util.Map;
+import java.util.WeakHashMap;
 
 /**
  * The AWT side of the native library's registrations. The library defines
@@ -20,25 +23,31 @@ import java.lang.ref.WeakReference;
  * hierarchy listener. The component keeps it, and through it the handler,
  * exactly as long as the component keeps its other listeners: the library
  * holds neither strongly. It tells the library whenever the component gets
- * or loses its native window.
+ * or loses its native window. Whatever it changes on the component it
+ * changes under the AWT's tree lock, where the AWT walks its listeners, so
+ * that registering on any thread never disturbs the application's own
+ * {@code setVisible} or {@code dispose} on another.
  *
  * <p>One more instance listens at the toolkit while any registered component
  * is displayable. Toolkit listeners see every key event before focus
  * traversal (which takes Tab) and input methods. It reports the presses and
  * releases whose target is a registered component or a lightweight component
- * inside it, each event once per registration, and the loss of the keyboard
- * focus by a registered component; it never consumes anything.
+ * inside it, each event once to the component's earliest registration, and
+ * the loss of the keyboard focus by a registered component; it never
+ * consumes anything. Everything reaches the handler on the event dispatch
+ * thread, the releases of a window's loss included.
  *
  * <p>Kept to one class file without nested classes or lambdas.
  */
-final class AwtKeyHook implements AWTEventListener, HierarchyListener {
-  /** As many as the library's table has slots. */
-  private static final int SLOTS = 100;
-
-  /** The registrations' hooks by slot, weakly: only components keep hooks. */
-  private static final WeakReference<?>[] hooks = new WeakReference<?>[SLOTS];
-  /** One past the highest slot that holds a hook: where the event path's scans stop. */
-  private static volatile int slotsInUse;
+final class AwtKeyHook implements AWTEventListener, HierarchyListener, Runnable {
+  /**
+   * Each registered component's earliest live registration; the later ones
+   * follow it through {@link #next}, in the order the library made them.
+   * Weak on both sides: only the component keeps its hooks. Guarded by
+   * AwtKeyHook.class; a lookup costs the same however many are registered.
+   */
+  private static final Map<Component, WeakReference<AwtKeyHook>> earliest =
+      new WeakHashMap<Component, WeakReference<AwtKeyHook>>();
 
   /** The toolkit listener, installed while displayableHooks is above 0. */
   private static AwtKeyHook listener;
@@ -50,8 +59,14 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
   private final Object handler;
   private final int slot;
   private final long serial;
+  /** The component's next later registration; guarded by AwtKeyHook.class. */
+  private AwtKeyHook next;
   /** Whether the library was last told of a native window; guarded by this. */
   private boolean displayable;
+  /** Set once the library forgot the registration; guarded by this. */
+  private boolean removed;
+  /** A release of the held keys waits on the event queue; guarded by this. */
+  private boolean releaseQueued;
   /** The key event last reported for this registration; read on the event thread only. */
   private WeakReference<AWTEvent> lastReported;
 
@@ -65,35 +80,77 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
   /** Attaches a registration's hook to the component and tells the library its window. */
   static AwtKeyHook install(Component component, Object handler, int slot, long serial) {
     AwtKeyHook hook = new AwtKeyHook(component, handler, slot, serial);
-    synchronized (AwtKeyHook.class) {
-      hooks[slot] = new WeakReference<AwtKeyHook>(hook);
-      if (slot >= slotsInUse) {
-        slotsInUse = slot + 1;
-      }
+    synchronized (component.getTreeLock()) {
+      component.addHierarchyListener(hook);
+      hook.link();
+      hook.windowMayHaveChanged();
     }
-    component.addHierarchyListener(hook);
-    hook.windowMayHaveChanged();
     return hook;
   }
 
   /** Detaches the hook; the library has already forgotten its registration. */
   void remove() {
-    component.removeHierarchyListener(this);
-    synchronized (this) {
-      if (displayable) {
-        displayable = false;
-        countDisplayable(-1);
+    synchronized (component.getTreeLock()) {
+      component.removeHierarchyListener(this);
+      synchronized (this) {
+        removed = true;
+        if (displayable) {
+          displayable = false;
+          countDisplayable(-1);
+        }
       }
     }
+    unlink();
+  }
+
+  /** Takes the hook's place among the component's registrations, by serial. */
+  private void link() {
     synchronized (AwtKeyHook.class) {
-      if (hooks[slot] != null && hooks[slot].get() == this) {
-        hooks[slot] = null;
+      AwtKeyHook first = earliestOf(component);
+      if (first == null || serial < first.serial) {
+        next = first;
+        earliest.put(component, new WeakReference<AwtKeyHook>(this));
+        return;
       }
-      int inUse = slotsInUse;
-      while (inUse > 0 && hooks[inUse - 1] == null) {
-        inUse--;
+      AwtKeyHook before = first;
+      while (before.next != null && before.next.serial < serial) {
+        before = before.next;
       }
-      slotsInUse = inUse;
+      next = before.next;
+      before.next = this;
+    }
+  }
+
+  private void unlink() {
+    synchronized (AwtKeyHook.class) {
+      AwtKeyHook first = earliestOf(component);
+      if (first == this) {
+        if (next == null) {
+          earliest.remove(component);
+        } else {
+          earliest.put(component, new WeakReference<AwtKeyHook>(next));
+        }
+      } else {
+        for (AwtKeyHook before = first; before != null; before = before.next) {
+          if (before.next == this) {
+            before.next = next;
+            break;
+          }
+        }
+      }
+      next = null;
+    }
+  }
+
+  /** The component's earliest registration, or null; with AwtKeyHook.class held. */
+  private static AwtKeyHook earliestOf(Component component) {
+    WeakReference<AwtKeyHook> reference = earliest.get(component);
+    return reference != null ? reference.get() : null;
+  }
+
+  private static AwtKeyHook earliestHookOf(Component component) {
+    synchronized (AwtKeyHook.class) {
+      return earliestOf(component);
     }
   }
 
@@ -107,17 +164,35 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
   /**
    * Tells the library the native window the component's keys now come
    * through: its own, or its heavyweight ancestor's for a lightweight
-   * component; null when it has none. Serialised per hook, since the
-   * component may be shown on one thread while it is registered on another.
+   * component; null when it has none. Runs under the tree lock, as the AWT
+   * sends hierarchy events, so the component's displayability holds still.
    */
   private synchronized void windowMayHaveChanged() {
+    if (removed) {
+      return;
+    }
     boolean now = component.isDisplayable();
     Component heavyweight = now ? heavyweightOf(component) : null;
     windowChanged(slot, serial, heavyweight, heavyweight == component);
+    if (!now && displayable && !releaseQueued) {
+      // The window went on whatever thread disposed it: the held keys are
+      // released on the event dispatch thread, after the keys before them.
+      releaseQueued = true;
+      EventQueue.invokeLater(this);
+    }
     if (now != displayable) {
       displayable = now;
       countDisplayable(now ? 1 : -1);
     }
+  }
+
+  /** Releases the keys held when the window went, on the event dispatch thread. */
+  @Override
+  public void run() {
+    synchronized (this) {
+      releaseQueued = false;
+    }
+    focusLost(slot, serial);
   }
 
   private static synchronized void countDisplayable(int change) {
@@ -138,19 +213,6 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
       heavyweight = heavyweight.getParent();
     }
     return heavyweight;
-  }
-
-  /** The first registration of the component, as the library's table orders them. */
-  private static AwtKeyHook firstHookOf(Component component) {
-    int inUse = slotsInUse;
-    for (int slot = 0; slot < inUse; slot++) {
-      WeakReference<?> reference = hooks[slot];
-      Object hook = reference != null ? reference.get() : null;
-      if (hook != null && ((AwtKeyHook) hook).component == component) {
-        return (AwtKeyHook) hook;
-      }
-    }
-    return null;
   }
 
   /**
@@ -182,7 +244,7 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
 
   private static void reportKey(KeyEvent event, int id) {
     for (Component c = event.getComponent(); c != null; c = c.getParent()) {
-      AwtKeyHook hook = firstHookOf(c);
+      AwtKeyHook hook = earliestHookOf(c);
       if (hook != null && hook.firstSighting(event)) {
         keyEvent(hook.slot, hook.serial, id, event);
       }
@@ -204,7 +266,7 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener {
   private static void reportFocusLost(FocusEvent event) {
     Component opposite = event.getOppositeComponent();
     for (Component c = event.getComponent(); c != null; c = c.getParent()) {
-      AwtKeyHook hook = firstHookOf(c);
+      AwtKeyHook hook = earliestHookOf(c);
       if (hook != null && (opposite == null || !hook.receivesKeysOf(opposite))) {
         focusLost(hook.slot, hook.serial);
       }
