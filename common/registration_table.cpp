@@ -20,7 +20,8 @@ bool grow() {
   if (slots < 0 || slots >= kMostSlots) return false;
   const int grown = slots == 0 ? kFirstSlots : slots * 2;
   // Zeroed memory is a table of free slots.
-  auto* larger = static_cast<Registration*>(std::calloc(static_cast<unsigned>(grown), sizeof(Registration)));
+  auto* larger =
+      static_cast<Registration*>(std::calloc(static_cast<unsigned>(grown), sizeof(Registration)));
   if (larger == nullptr) return false;
   for (int slot = 0; slot < slots; ++slot) larger[slot] = table[slot];
   std::free(table);
