@@ -46,6 +46,7 @@ bool haveEnv(JNIEnv*& env, EnvSource envSource, Call& call) {
 void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code, EnvSource envSource) {
   if (env == nullptr && envSource == nullptr) return;
   Call call;
+  bool pressFirst = false;
   {
     TableGuard guard;
     Registration* registration = registrationFor(id);
@@ -57,12 +58,17 @@ void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code, EnvS
       registration->releasedEarly.remove(code);
       return;
     } else {
+      // A release whose press the handler never saw (an input method took
+      // the press, or the key was down before the registration) comes with
+      // its press: a handler never has a key come up that never went down.
+      pressFirst = KeySet::covers(code) && !registration->held.contains(code);
       registration->held.remove(code);
     }
     beginCall(*registration, call);
   }
   if (!haveEnv(env, envSource, call)) return;
   knowMethods(env, id, call);
+  if (pressFirst) callHandlerMethod(env, call.handler, call.methods.pressed, code);
   callHandlerMethod(env, call.handler, pressed ? call.methods.pressed : call.methods.released,
                     code);
   endDelivery(call.delivery);

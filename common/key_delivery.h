@@ -17,7 +17,8 @@
 using EnvSource = JNIEnv* (*)();
 
 // Reports a press or release, unless the registration is gone. A release of
-// a key that a focus loss released already is not reported. A null env is
+// a key that a focus loss released already is not reported; a release of a
+// key the handler never saw pressed is reported as a press and a release. A null env is
 // taken from envSource.
 void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode code,
                 EnvSource envSource = nullptr);

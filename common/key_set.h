@@ -10,6 +10,9 @@ class KeySet {
  public:
   static constexpr int kCodes = 256;
 
+  // Whether the set can hold the code at all.
+  static bool covers(KeyCode code) { return inRange(code); }
+
   bool contains(KeyCode code) const {
     return inRange(code) && (bits_[code / 32] >> (code % 32) & 1u) != 0;
   }

@@ -59,7 +59,8 @@ TEST_P(LocalReferenceTest, DeliveriesOnAnAttachedThreadKeepNoLocalReferences) {
     attachedEnv()->NewLocalRef(handler.ref());
     EXPECT_EQ(localReferencesOfCurrentThread(), after + 1);
   });
-  // The first release, and the press and release at the focus loss.
+  // The first release with the press the handler never saw, and the press
+  // and release at the focus loss.
   EXPECT_EQ(countEvents(handler.takeEvents()), c.expectedEvents);
   unregisterKeyEventHandler(env, component);
   env->DeleteLocalRef(component);
@@ -67,9 +68,9 @@ TEST_P(LocalReferenceTest, DeliveriesOnAnAttachedThreadKeepNoLocalReferences) {
 
 INSTANTIATE_TEST_SUITE_P(
     Handlers, LocalReferenceTest,
-    ::testing::Values(LeakCase{"RecordingHandler", 50000, 100003},  // 100,000 deliveries
+    ::testing::Values(LeakCase{"RecordingHandler", 50000, 100004},  // 100,000 deliveries
                       LeakCase{"ReleaseOnlyHandler", 1000, 1002},   // a failed lookup
-                      LeakCase{"ThrowingHandler", 1000, 2003}),     // handler exceptions
+                      LeakCase{"ThrowingHandler", 1000, 2004}),     // handler exceptions
     [](const ::testing::TestParamInfo<LeakCase>& testCase) {
       return std::string(testCase.param.handlerClass);
     });

@@ -1,5 +1,6 @@
 // Key message sequences and the notifications each message alone must
-// produce: the keystroke filter's behaviour as its handlers see it. Shared by
+// produce: the keystroke filter's behaviour as its handlers see it, where a
+// release whose press the filter dropped comes with that press. Shared by
 // the tests that feed the filter through a window procedure and through the
 // AWT's key events.
 #pragma once
@@ -105,21 +106,22 @@ inline const std::vector<FilterCase>& allSequences() {
                  kUs,
                  {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}},
                   {kA, WM_KEYDOWN, VK_MENU, 0x38, true, {pressed("A", 105)}},
-                  {kA, WM_KEYUP, VK_CONTROL, 0x1D, false, {released("A", 29)}}}},
-      FilterCase{"AltGrStaysActiveThroughSystemAltReleases",
-                 kUs,
-                 {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}},
-                  {kA, WM_KEYDOWN, VK_MENU, 0x38, true, {pressed("A", 105)}},
-                  {kA, WM_SYSKEYUP, VK_MENU, 0x38, true, {released("A", 105)}},
-                  {kA, WM_SYSKEYUP, VK_MENU, 0x38, false, {released("A", 56)}},
-                  {kA, WM_SYSKEYUP, VK_CONTROL, 0x1D, false, {}},
-                  {kA, WM_KEYUP, VK_MENU, 0x38, false, {released("A", 105)}},
-                  {kA, WM_SYSKEYUP, VK_CONTROL, 0x1D, false, {released("A", 29)}}}},
+                  {kA, WM_KEYUP, VK_CONTROL, 0x1D, false, {pressed("A", 29), released("A", 29)}}}},
+      FilterCase{
+          "AltGrStaysActiveThroughSystemAltReleases",
+          kUs,
+          {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}},
+           {kA, WM_KEYDOWN, VK_MENU, 0x38, true, {pressed("A", 105)}},
+           {kA, WM_SYSKEYUP, VK_MENU, 0x38, true, {released("A", 105)}},
+           {kA, WM_SYSKEYUP, VK_MENU, 0x38, false, {pressed("A", 56), released("A", 56)}},
+           {kA, WM_SYSKEYUP, VK_CONTROL, 0x1D, false, {}},
+           {kA, WM_KEYUP, VK_MENU, 0x38, false, {pressed("A", 105), released("A", 105)}},
+           {kA, WM_SYSKEYUP, VK_CONTROL, 0x1D, false, {pressed("A", 29), released("A", 29)}}}},
       FilterCase{"RightCtrlThenRightAltIsAltGr",
                  kUs,
                  {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, true, {}},
                   {kA, WM_KEYDOWN, VK_MENU, 0x38, true, {pressed("A", 105)}},
-                  {kA, WM_KEYUP, VK_CONTROL, 0x1D, true, {released("A", 101)}}}},
+                  {kA, WM_KEYUP, VK_CONTROL, 0x1D, true, {pressed("A", 101), released("A", 101)}}}},
       FilterCase{"LeftCtrlThenRightCtrl",
                  kUs,
                  {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}},
@@ -143,7 +145,7 @@ inline const std::vector<FilterCase>& allSequences() {
                  kUs,
                  {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}},
                   {kNullHandler, WM_KEYDOWN, kVkC, 0x2E, false, {}},
-                  {kA, WM_KEYUP, VK_CONTROL, 0x1D, false, {released("A", 29)}}}},
+                  {kA, WM_KEYUP, VK_CONTROL, 0x1D, false, {pressed("A", 29), released("A", 29)}}}},
       FilterCase{"JapaneseSingleMessageKey",
                  kJapanese,
                  {{kA, WM_KEYDOWN, kVkKana, 0x70, false, {pressed("A", 112), released("A", 112)}},
@@ -171,7 +173,7 @@ inline const std::vector<FilterCase>& allSequences() {
       FilterCase{"JapaneseLayoutQueryFailing",
                  nullptr,
                  {{kA, WM_KEYDOWN, kVkKana, 0x70, false, {pressed("A", 112)}},
-                  {kA, WM_KEYUP, kVkHankaku, 0x29, false, {released("A", 41)}}}}};
+                  {kA, WM_KEYUP, kVkHankaku, 0x29, false, {pressed("A", 41), released("A", 41)}}}}};
   return sequences;
 }
 

@@ -45,9 +45,10 @@ TEST_F(Win32Test, HeldBackCtrlWaitsForTheNextKeyMessage) {
   send(window, WM_CHAR, 'a', 0);
   EXPECT_EQ(fake_java::takeNotifications(), std::vector<Notification>{});
   EXPECT_TRUE(stateBlock.windowMessages.pendingCtrl);
+  // A's release, never pressed here, comes with its press.
   send(window, WM_KEYUP, 'A', keyLParam(0x1E, false));
   EXPECT_EQ(fake_java::takeNotifications(),
-            (std::vector<Notification>{pressed("A", 29), released("A", 30)}));
+            (std::vector<Notification>{pressed("A", 29), pressed("A", 30), released("A", 30)}));
 }
 
 TEST_F(Win32Test, NullHandlerIsToldNothing) {

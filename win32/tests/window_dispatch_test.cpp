@@ -128,8 +128,10 @@ TEST_P(WindowDispatch, ComponentsSharingAWindowHookItOnce) {
 
   unregisterComponent(first);
   EXPECT_EQ(window.proc, keyWindowProc);
+  // B never saw the press: it gets it with the release.
   send(window, WM_KEYUP, 'A', keyLParam(0x1E, false));
-  EXPECT_EQ(fake_java::takeNotifications(), (std::vector<Notification>{released("B", 30)}));
+  EXPECT_EQ(fake_java::takeNotifications(),
+            (std::vector<Notification>{pressed("B", 30), released("B", 30)}));
   unregisterComponent(second);
   EXPECT_EQ(window.proc, componentProc);
 }
