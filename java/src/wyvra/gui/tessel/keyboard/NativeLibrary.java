@@ -36,7 +36,11 @@ public final class NativeLibrary {
    * Reports the component's key presses and releases to the handler: those
    * of the component and of the lightweight components inside it. Any
    * component may be registered, heavyweight or lightweight, before or after
-   * it is shown; at most 100 registrations are live at once.
+   * it is shown, from any thread; the registration is in effect when this
+   * returns. There is no limit on the number of live registrations. The
+   * handler is called on the thread that dispatches key events (the event
+   * dispatch thread); an exception it throws goes to that thread's
+   * uncaught-exception handler, as a listener's would.
    *
    * @param component the component whose key presses and releases are reported
    * @param handler an object whose class has {@code void notifyKeyPressed(short)} and
@@ -45,8 +49,9 @@ public final class NativeLibrary {
   public static native void registerKeyEventHandler(Component component, Object handler);
 
   /**
-   * Ends the component's first registration, whether the component is
-   * displayable or not. Once it returns, that handler is not called again.
+   * Ends the component's earliest registration, whether the component is
+   * displayable or not, from any thread. Once it returns, that handler is not
+   * called again.
    *
    * @param component the registered component
    * @param handler ignored: the registration is found by the component
