@@ -103,7 +103,7 @@ void releaseHeldKeys(JNIEnv* env, RegistrationId id, EnvSource envSource) {
 
 WindowRegistration registrationOfWindow(NativeWindowId window) {
   TableGuard guard;
-  const int slot = firstSlotOfWindow(window, true);
+  const int slot = slotReportingWindow(window);
   if (slot < 0) return {{-1, 0}, false, nullptr};
   const Registration& registration = registrationAt(slot);
   return {{slot, registration.serial},
@@ -123,5 +123,6 @@ void* forgetDestroyedWindow(NativeWindowId window) {
     registration.windowData = nullptr;
     if (registration.keys == KeySource::kWindow) registration.keys = KeySource::kNone;
   }
+  reindexWindow(window);
   return data;
 }

@@ -33,9 +33,8 @@ void detachWindow(Registration& registration) {
   const bool hooked = registration.windowHooked;
   registration.window = 0;
   registration.windowHooked = false;
-  if (hooked && firstSlotOfWindow(window, true) < 0) {
-    unhookWindow(window, registration.windowData);
-  }
+  reindexWindow(window);
+  if (hooked && slotReportingWindow(window) < 0) unhookWindow(window, registration.windowData);
   registration.windowData = nullptr;
   registration.keys = KeySource::kNone;
 }
@@ -99,7 +98,7 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
   detachWindow(*registration);
   const bool hook = attaching.isComponent && window.hookable;
   if (hook) {
-    const int sharer = firstSlotOfWindow(window.id, true);
+    const int sharer = slotReportingWindow(window.id);
     void* data = sharer >= 0 ? registrationAt(sharer).windowData : nullptr;
     if (sharer < 0 && !hookWindow(window.id, &data)) {
       if (!attaching.viaHook) return;
@@ -109,6 +108,7 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
     }
   }
   registration->window = window.id;
+  reindexWindow(window.id);
   const bool fromWindow =
       registration->windowHooked && (window.keysFromWindow || !attaching.viaHook);
   registration->keys = fromWindow          ? KeySource::kWindow

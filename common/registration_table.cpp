@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "mutex.h"
+#include "window_index.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ int firstSlotOfWindow(NativeWindowId window, bool hookedOnly) {
   }
   return best;
 }
+
+void reindexWindow(NativeWindowId window) {
+  if (window != 0) indexWindow(window, firstSlotOfWindow(window, true));
+}
+
+int slotReportingWindow(NativeWindowId window) { return indexedSlotOfWindow(window); }
 
 RegistrationSerial nextRegistrationSerial() { return ++lastSerial; }
 

@@ -73,8 +73,13 @@ Registration* registrationFor(RegistrationId id);
 // memory ran out.
 int claimFreeSlot();
 // The slot of the earliest registration attached to the window, or -1;
-// hooked only: of those that hooked it.
+// hooked only: of those that hooked it. A scan: for registration paths.
 int firstSlotOfWindow(NativeWindowId window, bool hookedOnly);
+// Call after a registration's window or windowHooked changed, for the old
+// and the new window: keeps the event paths' index of hooked windows.
+void reindexWindow(NativeWindowId window);
+// firstSlotOfWindow(window, true) in constant time, for the event paths.
+int slotReportingWindow(NativeWindowId window);
 RegistrationSerial nextRegistrationSerial();
 
 // The slot of the component's earliest registration, or -1. Takes the lock;
