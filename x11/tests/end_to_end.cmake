@@ -48,3 +48,16 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 endif()
 math(EXPR end_to_end_timeout "${vm_timeout} + 30")
 set_tests_properties(${end_to_end_tests} PROPERTIES TIMEOUT ${end_to_end_timeout})
+
+# Dead keys on a German layout, whose presses the X input method takes; the
+# server's layout is set inside the test's own Xvfb, in a UTF-8 locale.
+# Without -Xcheck:jni: the JDK's own input method code trips it at every dead
+# key (and its font code as soon as the text field draws), with or without
+# the library.
+foreach(check panel textField)
+  add_test(NAME x11_dead_keys.${check}
+           COMMAND env LC_ALL=C.UTF-8 ${with_xvfb} sh -c "setxkbmap de && exec \"$@\"" dead-keys
+                   timeout --kill-after=10 ${vm_timeout} ${java} ${end_to_end_options}
+                   strokelink.x11test.DeadKeysTest ${check})
+  set_tests_properties(x11_dead_keys.${check} PROPERTIES TIMEOUT ${end_to_end_timeout})
+endforeach()
