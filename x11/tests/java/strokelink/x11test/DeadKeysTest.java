@@ -77,7 +77,8 @@ public final class DeadKeysTest {
       focus(field);
       type("TLDE", "AC01");
       expectEquals("^ then a", "P41 R41 P30 R30", events(handler, 4));
-      await("the field composes its text", () -> "\u00e2".equals(textOf(field)));
+      await("the field composes its text", () -> !textOf(field).isEmpty());
+      expectEquals("the field's text", "\u00e2", textOf(field));
     } finally {
       NativeLibrary.unregisterKeyEventHandler(field, null);
     }
