@@ -36,6 +36,7 @@ void detachWindow(Registration& registration) {
   }
   registration.windowData = nullptr;
   registration.keys = KeySource::kNone;
+  keyStreamLostWindow(registration.stream, registration.releasedEarly);
 }
 
 // Frees the slot; its window is unhooked unless it went with the component.
@@ -93,7 +94,10 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
     return;
   }
   detachWindow(*registration);
-  const bool hook = attaching.isComponent && window.hookable;
+  // Hooked only where the window's own key events report the keys: where
+  // the AWT's do, the hook also tells of the focus and of the window going.
+  const bool hook =
+      attaching.isComponent && window.hookable && (window.keysFromWindow || !attaching.viaHook);
   if (hook) {
     const int sharer = firstSlotOfWindow(window.id, true);
     void* data = sharer >= 0 ? registrationAt(sharer).windowData : nullptr;
@@ -105,11 +109,9 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
     }
   }
   registration->window = window.id;
-  const bool fromWindow =
-      registration->windowHooked && (window.keysFromWindow || !attaching.viaHook);
-  registration->keys = fromWindow          ? KeySource::kWindow
-                       : attaching.viaHook ? KeySource::kAwtEvents
-                                           : KeySource::kNone;
+  registration->keys = registration->windowHooked ? KeySource::kWindow
+                       : attaching.viaHook        ? KeySource::kAwtEvents
+                                                  : KeySource::kNone;
   attaching.attached = registration->keys != KeySource::kNone;
 }
 
