@@ -72,7 +72,12 @@ WNDPROC takePassOn(HWND window) {
 // Leaves this copy's procedure in the chain for good, passing on to
 // previous. Its code must then stay loaded as long as the process.
 void stayAsPassOn(HWND window, WNDPROC previous) {
-  if (!SetPropW(window, passOnPropertyName().text, reinterpret_cast<HANDLE>(previous))) return;
+  if (!SetPropW(window, passOnPropertyName().text, reinterpret_cast<HANDLE>(previous))) {
+    // Nowhere to keep it: rather cut the other subclass out than have it
+    // and this procedure call each other for ever.
+    replaceWindowProc(window, previous);
+    return;
+  }
   HMODULE self = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                      reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&keyWindowProc)), &self);

@@ -188,4 +188,23 @@ TEST_F(Nested, KeysOfTheFrameAloneLeaveThePanelsCtrlHeldBack) {
   EXPECT_EQ(panelHandler.takeEvents(), "P29 P46");
 }
 
+// Registering another component does not touch the Japanese toggle of the
+// registrations there are: the toggle key's next message is still its
+// release for each.
+TEST_F(Nested, AnotherRegistrationLeavesTheJapaneseToggleAlone) {
+  hostWin32::setKeyboardLayoutName(filter_sequences::kJapanese);
+  build(kBoth);
+  type(field, WM_KEYDOWN, filter_sequences::kVkHankaku, 0x29);
+  expectEach("P41");
+  HostWindow otherWindow;
+  otherWindow.proc = DefWindowProcW;
+  giveWindow(env, outside, &otherWindow);
+  TestHandler otherHandler("RecordingHandler");
+  registerKeyEventHandler(env, outside, otherHandler.ref());
+  type(field, WM_KEYUP, filter_sequences::kVkHankaku, 0x29);
+  expectEach("R41");
+  unregisterKeyEventHandler(env, outside);
+  EXPECT_EQ(otherHandler.takeEvents(), "");
+}
+
 }  // namespace
