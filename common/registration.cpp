@@ -94,8 +94,9 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
     return;
   }
   detachWindow(*registration);
-  // Hooked only where the window's own key events report the keys: where
-  // the AWT's do, the hook also tells of the focus and of the window going.
+  // Hooked only where the window's own key events report the keys. Where
+  // the AWT's do, the AWT hook also reports the focus loss and the window's
+  // going: hooking the window would serve nothing.
   const bool hook =
       attaching.isComponent && window.hookable && (window.keysFromWindow || !attaching.viaHook);
   if (hook) {
