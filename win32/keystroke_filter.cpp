@@ -19,6 +19,27 @@ constexpr std::uint16_t kToggleKeyScan = 0x29;
 
 constexpr const char* kJapaneseLanguage[] = {"0411"};
 
+// A key message with what the keyboard layout makes of it, found before the
+// stream is taken: the layout is not asked with the table lock held.
+struct KeyInput {
+  UINT message;
+  WPARAM vk;
+  LPARAM lParam;
+  KeyCode code;   // the key's own code
+  bool japanese;  // the layout is Japanese
+};
+
+// What one message gives, in order: at most a held-back Ctrl, a press and a
+// release.
+struct KeyReports {
+  static constexpr int kMost = 4;
+  struct Report {
+    KeyCode code;
+    bool pressed;
+  } report[kMost];
+  int count;
+};
+
 void add(KeyReports& reports, KeyCode code, bool pressed) {
   if (reports.count < KeyReports::kMost) reports.report[reports.count++] = {code, pressed};
 }
@@ -103,12 +124,7 @@ bool isKeyMessage(UINT message) {
          message == WM_SYSKEYUP;
 }
 
-}  // namespace
-
-bool isJapaneseLayout(HWND layoutWindow) {
-  return activeLayoutLanguageIsOneOf(layoutWindow, kJapaneseLanguage, 1);
-}
-
+// False when the message is not one of the four key messages.
 bool describeKeyMessage(HWND layoutWindow, UINT message, WPARAM wParam, LPARAM lParam,
                         KeyInput* input) {
   if (!isKeyMessage(message)) return false;
@@ -119,6 +135,8 @@ bool describeKeyMessage(HWND layoutWindow, UINT message, WPARAM wParam, LPARAM l
   return true;
 }
 
+// The stream's step for one key message: updates the stream and returns
+// what it gives.
 KeyReports filterKeyMessage(KeyStream& stream, const KeyInput& input) {
   KeyReports reports{};
   switch (input.message) {
@@ -138,6 +156,12 @@ KeyReports filterKeyMessage(KeyStream& stream, const KeyInput& input) {
       break;
   }
   return reports;
+}
+
+}  // namespace
+
+bool isJapaneseLayout(HWND layoutWindow) {
+  return activeLayoutLanguageIsOneOf(layoutWindow, kJapaneseLanguage, 1);
 }
 
 bool reportKeyMessage(const KeyTarget& target, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -24,35 +24,6 @@ struct KeyTarget {
 // messages; true, reporting nothing, when the registration is gone.
 bool reportKeyMessage(const KeyTarget& target, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A key message with what the keyboard layout makes of it, found before the
-// stream is taken: the layout is not asked with the table lock held.
-struct KeyInput {
-  UINT message;
-  WPARAM vk;
-  LPARAM lParam;
-  KeyCode code;   // the key's own code
-  bool japanese;  // the layout is Japanese
-};
-
-// False when the message is not one of the four key messages.
-bool describeKeyMessage(HWND layoutWindow, UINT message, WPARAM wParam, LPARAM lParam,
-                        KeyInput* input);
-
-// What one message gives, in order: at most a held-back Ctrl, a press and a
-// release.
-struct KeyReports {
-  static constexpr int kMost = 4;
-  struct Report {
-    KeyCode code;
-    bool pressed;
-  } report[kMost];
-  int count;
-};
-
-// The stream's step for one key message: updates the stream and returns the
-// reports. Pure: no lock, no layout, no delivery.
-KeyReports filterKeyMessage(KeyStream& stream, const KeyInput& input);
-
 // True when the layout (of layoutWindow's thread, or the calling thread's)
 // is Japanese.
 bool isJapaneseLayout(HWND layoutWindow = nullptr);
