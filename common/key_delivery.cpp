@@ -75,13 +75,14 @@ void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code, EnvS
 }
 
 void releaseHeldKeys(JNIEnv* env, RegistrationId id, EnvSource envSource) {
-  if (env == nullptr && envSource == nullptr) return;
   KeySet held;
   Call call;
   {
     TableGuard guard;
     Registration* registration = registrationFor(id);
-    if (registration == nullptr || registration->held.empty()) return;
+    if (registration == nullptr) return;
+    keyStreamLostFocus(registration->stream, registration->releasedEarly);
+    if (registration->held.empty() || (env == nullptr && envSource == nullptr)) return;
     held = registration->held;
     for (int code = 0; code < KeySet::kCodes; ++code) {
       if (held.contains(static_cast<KeyCode>(code))) {
@@ -121,6 +122,7 @@ void* forgetDestroyedWindow(NativeWindowId window) {
     registration.window = 0;
     registration.windowHooked = false;
     registration.windowData = nullptr;
+    keyStreamLostWindow(registration.stream, registration.releasedEarly);
     if (registration.keys == KeySource::kWindow) registration.keys = KeySource::kNone;
   }
   reindexWindow(window);

@@ -23,8 +23,9 @@ using EnvSource = JNIEnv* (*)();
 void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode code,
                 EnvSource envSource = nullptr);
 
-// Reports the release of every key the handler saw pressed and not yet
-// released, once each.
+// The registration lost the focus: reports the release of every key the
+// handler saw pressed and not yet released, once each, and ends what the
+// platform's key stream was in the middle of (key_stream.h).
 void releaseHeldKeys(JNIEnv* env, RegistrationId registration, EnvSource envSource = nullptr);
 
 // The registration whose keys the hooked window reports: the first that

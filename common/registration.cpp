@@ -37,6 +37,7 @@ void detachWindow(Registration& registration) {
   if (hooked && slotReportingWindow(window) < 0) unhookWindow(window, registration.windowData);
   registration.windowData = nullptr;
   registration.keys = KeySource::kNone;
+  keyStreamLostWindow(registration.stream, registration.releasedEarly);
 }
 
 // Frees the slot; its window is unhooked unless it went with the component.
@@ -96,7 +97,11 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
     return;
   }
   detachWindow(*registration);
-  const bool hook = attaching.isComponent && window.hookable;
+  // Hooked only where the window's own key events report the keys. Where
+  // the AWT's do, the AWT hook also reports the focus loss and the window's
+  // going: hooking the window would serve nothing.
+  const bool hook =
+      attaching.isComponent && window.hookable && (window.keysFromWindow || !attaching.viaHook);
   if (hook) {
     const int sharer = slotReportingWindow(window.id);
     void* data = sharer >= 0 ? registrationAt(sharer).windowData : nullptr;
@@ -109,11 +114,9 @@ void attachWhileLocked(const NativeWindow& window, void* context) {
   }
   registration->window = window.id;
   reindexWindow(window.id);
-  const bool fromWindow =
-      registration->windowHooked && (window.keysFromWindow || !attaching.viaHook);
-  registration->keys = fromWindow          ? KeySource::kWindow
-                       : attaching.viaHook ? KeySource::kAwtEvents
-                                           : KeySource::kNone;
+  registration->keys = registration->windowHooked ? KeySource::kWindow
+                       : attaching.viaHook        ? KeySource::kAwtEvents
+                                                  : KeySource::kNone;
   attaching.attached = registration->keys != KeySource::kNone;
 }
 

@@ -18,6 +18,7 @@
 #include "handler_notification.h"
 #include "java_contract.h"
 #include "key_set.h"
+#include "key_stream.h"  // the platform's, found through the include path
 #include "mutex.h"
 
 // A native window as the core carries it: an HWND, an Xt widget or an X
@@ -47,6 +48,7 @@ struct Registration {
   KeySource keys;
   KeySet held;           // pressed as the handler saw it
   KeySet releasedEarly;  // released at a focus loss before the key came up
+  KeyStream stream;      // the platform's memory of the registration's key events
 };
 
 // A registration as an event path names it: a slot and the serial of the

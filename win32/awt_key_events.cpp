@@ -5,14 +5,16 @@
 // message, wParam and lParam; it never sets hwnd). It goes through the same
 // keystroke filter as a message the subclassed window receives, with the
 // keyboard layout of the thread that owns the registration's window: the
-// layout a user switches is that thread's, not the event thread's.
+// layout a user switches is that thread's, not the event thread's. Each
+// registration's events make a stream of their own, so a frame and a panel
+// inside it, both registered, each get the whole of every key: the hook
+// hands the same event to each.
 #include <cstdint>
 
 #include "common/awt_hook.h"
 #include "common/platform.h"
 #include "keystroke_filter.h"
 #include "native_message.h"
-#include "state_block.h"
 
 namespace {
 
@@ -41,5 +43,5 @@ void onAwtKeyEvent(JNIEnv* env, RegistrationId registration, NativeWindowId wind
   const KeyTarget target{registration, reinterpret_cast<HWND>(static_cast<std::intptr_t>(window)),
                          env};
   // Anything but the four key messages (an IME's, say) is not a keystroke.
-  filterKeyMessage(stateBlock.awtEvents, target, message.message, message.wParam, message.lParam);
+  reportKeyMessage(target, message.message, message.wParam, message.lParam);
 }

@@ -1,12 +1,12 @@
-// The keystroke filter: turns a stream of the four Windows key messages
-// into press and release reports for a registration, reshaping it for AltGr
-// and two keys of Japanese layouts. It serves the key messages a subclassed
-// window receives and those that come back inside the AWT's key events;
-// each stream keeps its own KeyFilterState.
+// The keystroke filter: turns a registration's stream of the four Windows key
+// messages into press and release reports, reshaping it for AltGr and two
+// keys of Japanese layouts. It serves the key messages a subclassed window
+// receives and those that come back inside the AWT's key events; each
+// registration's stream keeps its own state (key_stream.h).
 #pragma once
 
 #include "common/registration_table.h"
-#include "state_block.h"
+#include "key_stream.h"
 #include "win32_api.h"
 
 // Where a stream's reports go, and whose keyboard layout the
@@ -19,18 +19,10 @@ struct KeyTarget {
   JNIEnv* env;  // the thread's environment; null: attach to the saved VM
 };
 
-// Runs one message of a stream through the filter. False (and nothing
-// done) when it is not one of the four key messages.
-bool filterKeyMessage(KeyFilterState& state, const KeyTarget& target, UINT message, WPARAM wParam,
-                      LPARAM lParam);
-
-void onKeyDown(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam);
-void onKeyUp(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam);
-void onSysKeyDown(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam);
-void onSysKeyUp(KeyFilterState& state, const KeyTarget& target, WPARAM vk, LPARAM lParam);
-
-// Reports a held-back Ctrl press, if there is one, to the target.
-void flushPendingCtrl(KeyFilterState& state, const KeyTarget& target);
+// Runs one message through the registration's stream and reports what it
+// gives. False (and nothing done) when it is not one of the four key
+// messages; true, reporting nothing, when the registration is gone.
+bool reportKeyMessage(const KeyTarget& target, UINT message, WPARAM wParam, LPARAM lParam);
 
 // True when the layout (of layoutWindow's thread, or the calling thread's)
 // is Japanese.

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/platform.h"
-#include "state_block.h"
 #include "window_lookup.h"
 
 namespace {
@@ -27,9 +26,6 @@ bool withNativeWindow(JNIEnv* env, jobject heavyweight, WhileWindowLocked work, 
   return withComponentWindow(env, heavyweight, withWindow, &forward);
 }
 
-void onRegistered() {
-  // Every registration that finds its window starts the Japanese layout's
-  // Hankaku/Zenkaku alternation afresh with a press.
-  setKanjiToggle(stateBlock.windowMessages, false);
-  setKanjiToggle(stateBlock.awtEvents, false);
-}
+// A registration's key stream starts afresh when it gets a window
+// (keyStreamLostWindow): nothing to do for the others.
+void onRegistered() {}

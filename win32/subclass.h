@@ -1,8 +1,8 @@
-// The window-level path: a registered heavyweight component's window is
-// subclassed with keyWindowProc. Where the AWT hook reports the component's
-// keys (today's runtimes), the subclass only watches: every message goes on
-// to the window's own procedure. Where it does not, the subclass takes the
-// four key messages away from the component and reports them.
+// The window-level path, where the AWT hook cannot report a heavyweight
+// component's keys (an AWT that refuses it): the component's window is
+// subclassed with keyWindowProc, which takes the four key messages away from
+// the component and reports them. Where the AWT hook reports the keys
+// (today's runtimes), no window is subclassed.
 #pragma once
 
 #include "win32_api.h"

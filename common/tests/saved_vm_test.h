@@ -6,7 +6,6 @@
 #include "common/saved_vm.h"
 #include "java_vm.h"
 #include "win32/host/host_window_lookup.h"
-#include "win32/state_block.h"
 
 class SavedVmTest : public JavaVmTest {
  protected:
@@ -16,8 +15,6 @@ class SavedVmTest : public JavaVmTest {
   }
   void TearDown() override {
     hostWin32::forgetComponentWindows(mainThreadEnv());
-    stateBlock.windowMessages = {};
-    stateBlock.awtEvents = {};
     saveVm(testVm());
     JavaVmTest::TearDown();
   }

@@ -16,7 +16,6 @@
 #include "key_event_support.h"
 #include "saved_vm_test.h"
 #include "test_components.h"
-#include "win32/state_block.h"
 #include "win32/subclass.h"
 #include "win32/tests/filter_sequences.h"
 
@@ -138,8 +137,10 @@ class RegisteredComponents : public SavedVmTest {
     env->DeleteLocalRef(local);
     components_[&window] = global;
     giveWindow(env, global, &window);
+    const WNDPROC own = window.proc;
     registerKeyEventHandler(env, global, handler != nullptr ? handler->ref() : nullptr);
-    EXPECT_EQ(window.proc, keyWindowProc);
+    // Subclassed only where the window's messages report the keys.
+    EXPECT_EQ(window.proc, refusesHook ? keyWindowProc : own);
     return global;
   }
 
@@ -265,7 +266,7 @@ enum class Route {
 
 // Which path reports a registration's keys.
 enum class Path {
-  kAwtEvents,    // the hook is installed: the subclass passes everything on
+  kAwtEvents,    // the hook is installed: the window is not subclassed
   kWindowLevel,  // the AWT refused the hook: the subclass consumes and reports
 };
 

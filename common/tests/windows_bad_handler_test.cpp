@@ -93,7 +93,8 @@ TEST_P(BadHandlers, GetWhatTheContractSaysAndLeaveTheVmRunning) {
     // unregistered, and never while it is registered.
     EXPECT_EQ(window.defaultCalls, c.staysRegistered ? 0 : 3);
   }
-  EXPECT_EQ(window.proc == keyWindowProc, c.staysRegistered);
+  // Only the window-level path subclasses the window.
+  EXPECT_EQ(window.proc == keyWindowProc, !hooked && c.staysRegistered);
   EXPECT_EQ(toolkitListeners(env), listeners + (hooked && c.staysRegistered ? 1 : 0));
 
   unregisterKeyEventHandler(env, component);

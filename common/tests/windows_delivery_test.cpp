@@ -11,7 +11,6 @@
 #include "common/key_delivery.h"
 #include "saved_vm_test.h"
 #include "test_components.h"
-#include "win32/state_block.h"
 #include "win32/tests/filter_sequences.h"
 
 namespace {

@@ -45,9 +45,9 @@ class Lifecycle : public SavedVmTest {
     dispatchKeyMessage(env, component, WM_KEYUP, 'A', kScanA);
   }
 
-  // The window is hooked, and the component's keys reach the handler.
+  // The component's keys reach the handler; its window is left as it is.
   void expectReporting(jobject component, const HostWindow& window, TestHandler& handler) {
-    EXPECT_EQ(window.proc, keyWindowProc);
+    EXPECT_EQ(window.proc, ownProc);
     pressAndReleaseA(component);
     EXPECT_EQ(handler.takeEvents(), "P30 R30");
   }
@@ -57,7 +57,7 @@ class Lifecycle : public SavedVmTest {
     jobject component = shownComponent(env);
     giveWindow(env, component, &window);
     registerKeyEventHandler(env, component, handler.ref());
-    EXPECT_EQ(window.proc, keyWindowProc);
+    EXPECT_EQ(window.proc, ownProc);
     return component;
   }
 
@@ -95,7 +95,8 @@ TEST_F(Lifecycle, RegisteredBeforeItsWindowExistsReportsOnceItHasOne) {
 }
 
 // Disposed and shown again (a full-screen switch, a move to another
-// container): the new window is hooked, the old one given back.
+// container): the registration follows the component to its new window,
+// subclassing neither.
 TEST_F(Lifecycle, FollowsTheComponentToItsNewWindow) {
   TestHandler handler("RecordingHandler");
   jobject component = registerShown(windows[0], handler);
@@ -114,7 +115,7 @@ TEST_F(Lifecycle, FollowsTheComponentToItsNewWindow) {
   EXPECT_EQ(handler.takeEvents(), "");
   expectReporting(component, windows[1], handler);
 
-  // Replaced while displayable: window B given back, C hooked.
+  // Replaced while displayable: window C from now on.
   giveWindow(env, component, &windows[2]);
   announceNewWindow(env, component);
   EXPECT_EQ(windows[1].proc, ownProc);
@@ -125,9 +126,13 @@ TEST_F(Lifecycle, FollowsTheComponentToItsNewWindow) {
   env->DeleteLocalRef(component);
 }
 
+// The window-level path (no hook) subclasses the window.
 TEST_F(Lifecycle, DestroyedWindowIsGivenBackAtItsLastMessageAndNeverTouchedAgain) {
   TestHandler handler("RecordingHandler");
-  jobject component = registerShown(windows[0], handler);
+  jobject component = componentRefusingTheHook(env);
+  giveWindow(env, component, &windows[0]);
+  registerKeyEventHandler(env, component, handler.ref());
+  ASSERT_EQ(windows[0].proc, keyWindowProc);
   EXPECT_EQ(hostWin32::sendMessage(&windows[0], WM_NCDESTROY, 0, 0), kOwnResult);
   EXPECT_EQ(windows[0].proc, ownProc);
   EXPECT_EQ(windows[0].defaultCalls, 1);
@@ -188,10 +193,11 @@ TEST_F(Lifecycle, LightweightComponentSubclassesNothing) {
   env->DeleteLocalRef(frame);
 }
 
-// Where the hook is installed, a registered frame's window gives the AWT
-// every message (the application keeps its keys, system keys reach the
-// AWT's procedure), and the keys are reported from the AWT's events only.
-TEST_F(Lifecycle, HookedWindowPassesEveryKeyMessageOn) {
+// Where the hook is installed, a registered frame's window is not
+// subclassed: the AWT gets every message (the application keeps its keys,
+// system keys reach the AWT's procedure), and the keys are reported from the
+// AWT's events only.
+TEST_F(Lifecycle, HookedComponentsWindowGetsEveryMessageItself) {
   TestHandler handler("RecordingHandler");
   jobject frame = registerShown(windows[0], handler);
   for (UINT message : {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_KILLFOCUS}) {
@@ -252,7 +258,10 @@ TEST_F(Lifecycle, ForgottenComponentAndHandlerAreCollectedAndTheirSlotTakenAgain
   EXPECT_TRUE(env->IsSameObject(component, nullptr)) << "the component is still reachable";
   EXPECT_TRUE(env->IsSameObject(componentsHandler, nullptr)) << "its handler is still reachable";
   jobject latest = registerShown(windows[0], handler);
-  EXPECT_EQ(registrationOfWindow(reinterpret_cast<std::intptr_t>(&windows[0])).id.slot, 0);
+  {
+    TableGuard guard;
+    EXPECT_EQ(firstSlotOfWindow(reinterpret_cast<std::intptr_t>(&windows[0]), false), 0);
+  }
   expectReporting(latest, windows[0], handler);
 
   unregisterKeyEventHandler(env, latest);

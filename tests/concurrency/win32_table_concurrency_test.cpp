@@ -4,10 +4,9 @@
 // registration, while the window thread dispatches key messages, focus
 // losses and other messages to their windows through their current
 // procedures, and a third thread puts key messages through the filter as the
-// AWT's key events bring them (a stream of its own, stateBlock.awtEvents),
-// to the window's registration of the moment. Each stream has one thread, as
-// in the library's use. Worth most under ThreadSanitizer (the
-// linux-x64-tsan preset), but its checks hold in every build.
+// AWT's key events bring them, to the window's registration of the moment,
+// whose key stream the two threads then share under the table lock. Worth most under
+// ThreadSanitizer (the linux-x64-tsan preset), but its checks hold in every build.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,7 +25,6 @@
 #include "win32/host/host_window_lookup.h"
 #include "win32/keystroke_filter.h"
 #include "win32/native_message.h"
-#include "win32/state_block.h"
 #include "win32/subclass.h"
 
 namespace {
@@ -131,8 +129,7 @@ bool sendAsAwtKeyEvent(HostWindow& window, const Key& key) {
   if (!decodeNativeMessage(msg, sizeof msg, MessageLayout::kX64, &decoded)) return false;
   const NativeWindowId id = static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(&window));
   const KeyTarget target{registrationOfWindow(id).id, &window, fake_java::env()};
-  return filterKeyMessage(stateBlock.awtEvents, target, decoded.message, decoded.wParam,
-                          decoded.lParam);
+  return reportKeyMessage(target, decoded.message, decoded.wParam, decoded.lParam);
 }
 
 struct Layout {
@@ -146,7 +143,6 @@ void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
 class TableConcurrency : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override {
-    std::memset(&stateBlock, 0, sizeof stateBlock);
     fake_java::takeNotifications();
     fake_java::takeViolations();
     hostWin32::setKeyboardLayoutName(layout().id);

@@ -10,7 +10,6 @@
 #include "recording_java_vm.h"
 #include "win32/host/host_window_lookup.h"
 #include "win32/keystroke_filter.h"
-#include "win32/state_block.h"
 #include "win32/subclass.h"
 
 namespace fuzz_windows {
@@ -91,14 +90,21 @@ Expected expectedFor(HostWindow& window) {
 
 bool isFocusLoss(UINT message) { return message == WM_KILLFOCUS; }
 
+// The registration's key stream as it is now (zero when there is none).
+KeyStream streamOf(RegistrationId id) {
+  TableGuard guard;
+  const Registration* registration = registrationFor(id);
+  return registration != nullptr ? registration->stream : KeyStream{};
+}
+
 // Every notification of one message goes to the window's handler (a
-// held-back Ctrl press included: it goes out with the next key message, to
-// that message's window), with a code in 0..255. At most two per message,
+// held-back Ctrl press included: it goes out with the registration's next
+// key message), with a code in 0..255. At most two per message,
 // but for one case: a held-back Ctrl press goes out first, and the message
 // itself makes a press and a release (the single-message key of Japanese
 // layouts). before is the stream's state before the message.
 void checkNotifications(fuzz_input::WindowIndex window, UINT message, jobject handler,
-                        const KeyFilterState& before) {
+                        const KeyStream& before) {
   const int count = recording_java::callCount();
   if (count > 3) fail("more than three notifications for one message", window, message);
   if (count == 3) {
@@ -152,7 +158,6 @@ void reset() {
   if (recording_java::liveGlobalReferences() != kWindowCount) {
     fail("references left behind by the registrations", fuzz_input::kWindowA, 0);
   }
-  std::memset(&stateBlock, 0, sizeof stateBlock);
   hostWin32::setKeyboardLayoutName(kLayoutNames[fuzz_input::kUs]);
   const HandlerId own[kWindowCount] = {recording_java::kHandlerA, recording_java::kHandlerB,
                                        recording_java::kHandlerCount, recording_java::kReleaseOnly,
@@ -191,7 +196,7 @@ void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM 
   componentCalls = 0;
   const int ansiCalls = host.ansiCalls;
   const int unicodeCalls = host.unicodeCalls;
-  const KeyFilterState before = stateBlock.windowMessages;
+  const KeyStream before = streamOf(expected.registration);
   // Sent to the filter's procedure even after the last unregistration: a
   // message may be on its way in while the subclass is taken away.
   const LRESULT result = keyWindowProc(&host, message, wParam, lParam);
@@ -243,12 +248,11 @@ void filterAwtMessage(fuzz_input::WindowIndex window, const KeyMessage& message)
   jobject handler = expected.handler;
   recording_java::clearCalls();
   componentCalls = 0;
-  const KeyFilterState before = stateBlock.awtEvents;
+  const KeyStream before = streamOf(expected.registration);
   // As onAwtKeyEvent puts it through: to the registration, with the layout
   // of the window's thread.
   const KeyTarget target{expected.registration, &host, recording_java::env()};
-  const bool filtered = filterKeyMessage(stateBlock.awtEvents, target, message.message,
-                                         message.wParam, message.lParam);
+  const bool filtered = reportKeyMessage(target, message.message, message.wParam, message.lParam);
   if (filtered != isKeyMessage(message.message)) {
     fail("the filter took another message, or left a key message", window, message.message);
   }

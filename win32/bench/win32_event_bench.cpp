@@ -23,7 +23,6 @@
 #include "common/platform.h"
 #include "common/registration.h"
 #include "win32/host/host_window_lookup.h"
-#include "win32/state_block.h"
 #include "win32/subclass.h"
 
 namespace {
@@ -95,24 +94,29 @@ jobject keyEventWithMessage(jint id, UINT message, LPARAM lParam) {
 
 // Registers the component for handler behind registrations - 1 others, as
 // an application registers; its registration, which the paths report to.
-RegistrationId registerTarget(int registrations, jobject component, jobject handler) {
+// Only the window-level path subclasses the window.
+RegistrationId registerTarget(int registrations, jobject component, jobject handler,
+                              bool windowLevel) {
   for (int i = 0; i < registrations - 1; ++i) {
     fillerWindows[i].proc = componentProc;
     registerComponent(env, fillers[i], emptyHandler);
   }
   target.proc = componentProc;
   registerComponent(env, component, handler);
-  require(target.proc == keyWindowProc, "the registered window is subclassed");
-  const WindowRegistration registration = registrationOfWindow(idOf(&target));
-  require(registration.id.slot == registrations - 1, "the measured registration comes last");
-  return registration.id;
+  require((target.proc == keyWindowProc) == windowLevel,
+          "the window is subclassed on the window-level path only");
+  // The fillers take the slots ahead of it.
+  const int slot = registrations - 1;
+  TableGuard guard;
+  const Registration& registration = registrationAt(slot);
+  require(registration.component != nullptr && registration.keys != KeySource::kNone,
+          "the measured registration comes last");
+  return {slot, registration.serial};
 }
 
 void unregisterAll(jobject component) {
   unregisterComponent(env, component);
   for (jobject filler : fillers) unregisterComponent(env, filler);
-  stateBlock.windowMessages = {};
-  stateBlock.awtEvents = {};
   require(target.proc == componentProc, "the window is given back");
 }
 
@@ -132,7 +136,7 @@ void deliveryRecord(benchmark::State& state) {
 }
 
 void windowProc(benchmark::State& state) {
-  registerTarget(static_cast<int>(state.range(0)), windowLevelComponent, emptyHandler);
+  registerTarget(static_cast<int>(state.range(0)), windowLevelComponent, emptyHandler, true);
   bool down = true;
   for (auto _ : state) {
     keyWindowProc(&target, down ? WM_KEYDOWN : WM_KEYUP, kVkA, down ? kDownLParam : kUpLParam);
@@ -143,7 +147,7 @@ void windowProc(benchmark::State& state) {
 
 void awtEvent(benchmark::State& state) {
   const RegistrationId registration =
-      registerTarget(static_cast<int>(state.range(0)), hookedComponent, emptyHandler);
+      registerTarget(static_cast<int>(state.range(0)), hookedComponent, emptyHandler, false);
   const NativeWindowId window = idOf(&target);
   bool down = true;
   for (auto _ : state) {
@@ -156,11 +160,10 @@ void awtEvent(benchmark::State& state) {
 
 // Each path, with either table, reports a press and a release of A to the
 // registered component's handler, once each, the window-level path consumes
-// the key messages, the hooked window passes them on, and no exception is
-// left pending.
+// the key messages, and no exception is left pending.
 void checkPaths() {
   for (int registrations : {1, kManyRegistrations}) {
-    registerTarget(registrations, windowLevelComponent, countingHandler);
+    registerTarget(registrations, windowLevelComponent, countingHandler, true);
     componentCalls = 0;
     require(keyWindowProc(&target, WM_KEYDOWN, kVkA, kDownLParam) == 0, "key-down consumed");
     require(keyWindowProc(&target, WM_KEYUP, kVkA, kUpLParam) == 0, "key-up consumed");
@@ -172,9 +175,7 @@ void checkPaths() {
     unregisterAll(windowLevelComponent);
 
     const RegistrationId registration =
-        registerTarget(registrations, hookedComponent, countingHandler);
-    require(keyWindowProc(&target, WM_KEYDOWN, kVkA, kDownLParam) == 0 && componentCalls == 1,
-            "the hooked window passes key messages on");
+        registerTarget(registrations, hookedComponent, countingHandler, false);
     onAwtKeyEvent(env, registration, idOf(&target), kAwtKeyPressed, pressEvent);
     onAwtKeyEvent(env, registration, idOf(&target), kAwtKeyReleased, releaseEvent);
     requireNoPendingException("onAwtKeyEvent");

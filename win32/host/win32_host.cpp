@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 
 #include "win32/native_message.h"
@@ -15,6 +16,14 @@ constexpr DWORD kThreads = 16;
 const char* threadLayoutNames[kThreads] = {};
 // The window manager's lock over every window's procedure.
 std::mutex windowManager;
+int pins = 0;
+
+HostWindow::Property* propertyNamed(HWND window, LPCWSTR name) {
+  for (HostWindow::Property& property : window->properties) {
+    if (property.value != nullptr && std::wcscmp(property.name, name) == 0) return &property;
+  }
+  return nullptr;
+}
 }  // namespace
 
 namespace hostWin32 {
@@ -23,6 +32,7 @@ void setThreadKeyboardLayoutName(DWORD thread, const char* name) {
   if (thread < kThreads) threadLayoutNames[thread] = name;
 }
 void setRuntimeIs64Bit(bool is64Bit) { runtimeIs64Bit = is64Bit; }
+int modulePins() { return pins; }
 
 WNDPROC currentProcedure(HWND window) {
   const std::lock_guard<std::mutex> guard(windowManager);
@@ -110,3 +120,36 @@ LRESULT DefWindowProcW(HWND window, UINT, WPARAM, LPARAM) {
 
 void AcquireSRWLockExclusive(SRWLOCK* lock) { pthread_mutex_lock(&lock->mutex); }
 void ReleaseSRWLockExclusive(SRWLOCK* lock) { pthread_mutex_unlock(&lock->mutex); }
+
+BOOL SetPropW(HWND window, LPCWSTR name, HANDLE value) {
+  const std::lock_guard<std::mutex> guard(windowManager);
+  HostWindow::Property* property = propertyNamed(window, name);
+  for (HostWindow::Property& free : window->properties) {
+    if (property == nullptr && free.value == nullptr) property = &free;
+  }
+  if (property == nullptr || std::wcslen(name) >= sizeof property->name / sizeof(wchar_t)) return 0;
+  std::wcscpy(property->name, name);
+  property->value = value;
+  return 1;
+}
+
+HANDLE GetPropW(HWND window, LPCWSTR name) {
+  const std::lock_guard<std::mutex> guard(windowManager);
+  const HostWindow::Property* property = propertyNamed(window, name);
+  return property != nullptr ? property->value : nullptr;
+}
+
+HANDLE RemovePropW(HWND window, LPCWSTR name) {
+  const std::lock_guard<std::mutex> guard(windowManager);
+  HostWindow::Property* property = propertyNamed(window, name);
+  if (property == nullptr) return nullptr;
+  HANDLE value = property->value;
+  *property = {};
+  return value;
+}
+
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR, HMODULE* module) {
+  if ((flags & GET_MODULE_HANDLE_EX_FLAG_PIN) != 0) ++pins;
+  *module = &pins;
+  return 1;
+}

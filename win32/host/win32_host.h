@@ -19,6 +19,9 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using LONG_PTR = std::intptr_t;
+using HANDLE = void*;
+using HMODULE = void*;
+using LPCWSTR = const wchar_t*;
 
 struct HostWindow;
 using HWND = HostWindow*;
@@ -57,6 +60,8 @@ inline constexpr WPARAM VK_OEM_5 = 0xDC;
 inline constexpr WPARAM VK_OEM_7 = 0xDE;
 
 inline constexpr int GWLP_WNDPROC = -4;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x1;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 inline constexpr int KL_NAMELENGTH = 9;
 
 BOOL GetKeyboardLayoutNameA(char* name);
@@ -73,6 +78,10 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetPropW(HWND window, LPCWSTR name, HANDLE value);
+HANDLE GetPropW(HWND window, LPCWSTR name);
+HANDLE RemovePropW(HWND window, LPCWSTR name);
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
 
 struct SRWLOCK {
   pthread_mutex_t mutex;
@@ -94,6 +103,11 @@ struct HostWindow {
   // Runs once, at the next GetWindowLongPtr of the window, before the
   // procedure is read: a test's way to make something happen meanwhile.
   void (*beforeNextProcedureRead)(HWND window) = nullptr;
+  // The window's properties (SetPropW), a few at most.
+  struct Property {
+    wchar_t name[64];
+    HANDLE value;
+  } properties[4] = {};
 };
 
 namespace hostWin32 {
@@ -112,4 +126,6 @@ WNDPROC currentProcedure(HWND window);
 // Whether the Java runtime whose key events the library reads is a 64-bit
 // (the default) or a 32-bit Windows process: it decides the MSG layout.
 void setRuntimeIs64Bit(bool is64Bit);
+// How often GetModuleHandleExW pinned a module.
+int modulePins();
 }  // namespace hostWin32

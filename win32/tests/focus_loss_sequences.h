@@ -58,6 +58,25 @@ inline const std::vector<FocusLossCase>& allCases() {
        {105},
        {{kA, WM_SYSKEYUP, VK_CONTROL, 0x1D, false, {}}, {kA, WM_KEYUP, VK_MENU, 0x38, true, {}}}},
       {"HeldBackCtrlIsNotReleased", kUs, {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}}}, {}, {}},
+      // Released where the focus went: no Ctrl is left held back for the
+      // next key.
+      {"HeldBackCtrlGoesWithTheFocus",
+       kUs,
+       {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}}},
+       {},
+       {{kA, WM_KEYDOWN, 'X', 0x2D, false, {pressed("A", 45)}},
+        {kA, WM_KEYUP, 'X', 0x2D, false, {released("A", 45)}}}},
+      // AltGr released where the focus went: its Ctrl half, should it still
+      // come here, is not reported alone, and Ctrl is no longer taken for it.
+      {"AltGrGoesWithTheFocus",
+       kUs,
+       {{kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}},
+        {kA, WM_KEYDOWN, VK_MENU, 0x38, true, {pressed("A", 105)}}},
+       {105},
+       {{kA, WM_KEYUP, VK_CONTROL, 0x1D, false, {}},
+        {kA, WM_KEYDOWN, VK_CONTROL, 0x1D, false, {}},
+        {kA, WM_SYSKEYDOWN, VK_MENU, 0x38, false, {pressed("A", 29), pressed("A", 56)}},
+        {kA, WM_SYSKEYUP, VK_CONTROL, 0x1D, false, {released("A", 29)}}}},
       {"HeldRepeatsThenOneRelease",
        kUs,
        {{kA, WM_KEYDOWN, 'A', 0x1E, false, {pressed("A", 30)}},

@@ -44,7 +44,6 @@ TEST_F(Win32Test, HeldBackCtrlWaitsForTheNextKeyMessage) {
   // Other messages do not settle it.
   send(window, WM_CHAR, 'a', 0);
   EXPECT_EQ(fake_java::takeNotifications(), std::vector<Notification>{});
-  EXPECT_TRUE(stateBlock.windowMessages.pendingCtrl);
   // A's release, never pressed here, comes with its press.
   send(window, WM_KEYUP, 'A', keyLParam(0x1E, false));
   EXPECT_EQ(fake_java::takeNotifications(),

@@ -17,7 +17,6 @@
 #include "filter_sequences.h"
 #include "win32/host/host_window_lookup.h"
 #include "win32/keystroke_filter.h"
-#include "win32/state_block.h"
 #include "win32/subclass.h"
 
 // What the component's own window procedure saw.
@@ -41,7 +40,6 @@ inline LRESULT CALLBACK componentProc(HWND, UINT message, WPARAM wParam, LPARAM 
 class Win32Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(&stateBlock, 0, sizeof stateBlock);
     fake_java::failAttach(false);
     fake_java::takeNotifications();
     fake_java::takeViolations();

@@ -1,6 +1,7 @@
 // The AWT-level path beside the window subclass: each key reported once,
-// whichever path a registration takes, and nothing of the AWT's left behind
-// once unregistered.
+// whichever path a registration takes, the window subclassed on the
+// window-level path only, and nothing of the AWT's left behind once
+// unregistered.
 #include <string>
 #include <vector>
 
@@ -37,14 +38,14 @@ constexpr KeyMessage kAltGrAltDown = {WM_KEYDOWN, VK_MENU, 0x38, true};
 constexpr KeyMessage kAltGrCtrlUp = {WM_SYSKEYUP, VK_CONTROL, 0x1D, false};
 constexpr KeyMessage kAltGrAltUp = {WM_KEYUP, VK_MENU, 0x38, true};
 
-// With the hook installed the window is subclassed as well: its key
-// messages pass through the subclass, and the AWT's key events come too.
-TEST_F(AwtPath, EachKeyIsReportedOnceThoughTheWindowIsSubclassedToo) {
+// With the hook installed the window is not subclassed: its key messages
+// reach it untouched, and the AWT's key events report them.
+TEST_F(AwtPath, EachKeyIsReportedOnceAndTheWindowIsNotSubclassed) {
   MessageLoopThread loop(1);
   TestWindow& window = loop.window(0);
   Registrations registered;
   registered.add(KeyPath::kAwtEvents, window, newHandler("h"));
-  EXPECT_NE(window.currentProc(), window.originalProc());
+  EXPECT_EQ(window.currentProc(), window.originalProc());
   EXPECT_EQ(fake_awt::attachedHooks(), 1);
 
   for (const KeyMessage& key : {kCtrlDown, kCDown, kCUp, kCtrlUp, kRightAltDown, kRightAltUp}) {
@@ -66,6 +67,8 @@ TEST_F(AwtPath, SubclassedAndHookedRegistrationsEachReportTheirOwnKeysOnce) {
   registered.add(KeyPath::kWindowMessages, subclassed, newHandler("S"));
   registered.add(KeyPath::kAwtEvents, hooked, newHandler("H"));
   EXPECT_EQ(fake_awt::attachedHooks(), 1);
+  EXPECT_NE(subclassed.currentProc(), subclassed.originalProc());
+  EXPECT_EQ(hooked.currentProc(), hooked.originalProc());
 
   post(loop, subclassed, kADown);
   post(loop, hooked, kADown);

@@ -82,8 +82,8 @@ TEST_P(AwtSequences, GiveTheTablesCodes) {
     EXPECT_EQ(takeNotifications(), step.expected);
     ++sent[step.window];
   }
-  // The subclass takes its window's key messages; beside the hook it only
-  // watches, and every message goes on to the window.
+  // The subclass takes its window's key messages; with the hook there is no
+  // subclass, and every message reaches the window.
   for (int w = 0; w < kWindowCount; ++w) {
     EXPECT_EQ(takeKeyMessagesReceived(loop.window(w)), path == KeyPath::kAwtEvents ? sent[w] : 0)
         << "window " << w;

@@ -9,13 +9,17 @@
 
 namespace {
 
-StrokelinkLibrary load() {
+// Loads the DLL of that name from beside the test program.
+HMODULE loadBesideTheProgram(const wchar_t* name) {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring dll(path, length);
   dll.resize(dll.find_last_of(L"\\/") + 1);
-  dll += L"strokelink.dll";
-  HMODULE module = LoadLibraryW(dll.c_str());
+  dll += name;
+  return LoadLibraryW(dll.c_str());
+}
+
+StrokelinkLibrary entryPointsOf(HMODULE module) {
   if (module == nullptr) return {};
   return {
       reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(
@@ -24,6 +28,8 @@ StrokelinkLibrary load() {
           module, "Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler"))),
   };
 }
+
+StrokelinkLibrary load() { return entryPointsOf(loadBesideTheProgram(L"strokelink.dll")); }
 
 const TestComponent* componentOf(jobject component) {
   return static_cast<const TestComponent*>(fake_java::componentData(component));
@@ -61,6 +67,25 @@ void registerWindow(TestWindow& window, jobject handler) {
 
 void unregisterWindow(TestWindow& window, jobject handler) {
   strokelink().unregisterKeyEventHandler(fake_java::env(), receiver(), window.component(), handler);
+}
+
+SecondCopy::SecondCopy()
+    : module_(loadBesideTheProgram(kSecondCopyName)), library_(entryPointsOf(module_)) {}
+
+SecondCopy::~SecondCopy() { free(); }
+
+void SecondCopy::registerWindow(TestWindow& window, jobject handler) {
+  library_.registerKeyEventHandler(fake_java::env(), receiver(), window.component(), handler);
+}
+
+void SecondCopy::unregisterWindow(TestWindow& window) {
+  library_.unregisterKeyEventHandler(fake_java::env(), receiver(), window.component(), nullptr);
+}
+
+void SecondCopy::free() {
+  if (module_ != nullptr) FreeLibrary(module_);
+  module_ = nullptr;
+  library_ = {};
 }
 
 void StrokelinkTest::SetUp() {
