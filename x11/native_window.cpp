@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "awt_toolkit.h"
+#include "common/key_delivery.h"
 #include "common/platform.h"
 #include "keycode_map.h"
 #include "pending_xt_changes.h"
@@ -23,18 +24,22 @@ struct LockedWork {
 };
 
 // With the surface locked: the keymap, the core's work, then the Xt handler
-// changes the work asked for, once the core has let its table go.
+// changes the work asked for, once the core has let its table go. A widget
+// that stays hooked gets the handler back at the head of its list, as a
+// first registration puts it there: a registration made after the
+// application inserted a handler of its own gets the keys before it.
 void whileSurfaceLocked(const ComponentWindow& found, void* context) {
   const auto& locked = *static_cast<const LockedWork*>(context);
   updateKeycodeMap(found.display);
-  if (found.widget != nullptr) {
-    locked.work(
-        {static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(found.widget)), true, true},
-        locked.context);
-  } else {
+  if (found.widget == nullptr) {
     locked.work({static_cast<NativeWindowId>(found.window), false, false}, locked.context);
+    applyXtChanges();
+    return;
   }
+  const auto widget = static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(found.widget));
+  locked.work({widget, true, true}, locked.context);
   applyXtChanges();
+  if (registrationOfWindow(widget).id.serial != 0) raiseXtHandler(found.widget);
 }
 
 }  // namespace
