@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 // clang-format off
 #include "xkb_headers.h"
@@ -17,69 +19,83 @@ namespace {
 
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
-// The AWT has one display connection; a few more are room enough.
-constexpr int kMaxDisplays = 4;
-
-// The converter each watched display had before the library's, which the
-// library's calls. Entries are written under the AWT's lock; the converter
-// runs while Xlib reads, which the same lock keeps from overlapping a write.
-struct WatchedDisplay {
-  std::atomic<Display*> display;
-  std::atomic<WireToEvent> previous;
+// The count of a display, shared by every copy of the library in the
+// process (one per class loader): it hangs on the display as Xlib's
+// per-display extension data, under a number no extension uses, and lives
+// as long as the display. One copy at a time owns the converter that counts;
+// every copy reads the count. The number names this layout.
+struct SharedCount {
+  std::atomic<unsigned> changes;
+  int xkbEventBase;
+  WireToEvent previous;  // the converter the owner's calls
+  WireToEvent owner;     // the owner's converter; null when no copy counts
 };
-WatchedDisplay watched[kMaxDisplays];
-
-std::atomic<unsigned> changes;
+constexpr int kSharedCountNumber = 0x534c4b31;  // "SLK1"
 
 static_assert(std::atomic<unsigned>::is_always_lock_free);
-static_assert(std::atomic<Display*>::is_always_lock_free);
+
+// The displays whose converter this copy owns. Written under the AWT's
+// lock; the converter runs while Xlib reads, which the same lock keeps from
+// overlapping a write. The AWT has one display; a few are room enough.
+constexpr int kMaxDisplays = 4;
+struct Owned {
+  Display* display;
+  SharedCount* count;
+};
+Owned owned[kMaxDisplays];
+
+// The count of the display the map was last read from.
+std::atomic<SharedCount*> current;
 
 Bool countKeymapChange(Display* display, XEvent* event, xEvent* wire) {
-  const auto xkbType = reinterpret_cast<const xkbAnyEvent*>(wire)->xkbType;
-  if (xkbType == XkbNewKeyboardNotify || xkbType == XkbNamesNotify) {
-    changes.fetch_add(1, std::memory_order_release);
-  }
-  for (const WatchedDisplay& entry : watched) {
-    if (entry.display.load(std::memory_order_acquire) != display) continue;
-    const WireToEvent previous = entry.previous.load(std::memory_order_relaxed);
-    return previous != nullptr ? previous(display, event, wire) : False;
+  for (const Owned& entry : owned) {
+    if (entry.display != display) continue;
+    const auto xkbType = reinterpret_cast<const xkbAnyEvent*>(wire)->xkbType;
+    if (xkbType == XkbNewKeyboardNotify || xkbType == XkbNamesNotify) {
+      entry.count->changes.fetch_add(1, std::memory_order_release);
+    }
+    return entry.count->previous(display, event, wire);
   }
   return False;
 }
 
-// Xlib keeps calling the converter as long as the display lives, also
-// after the class loader that loaded this copy of the library is gone:
-// the library's code stays in the process from now on.
-void keepLibraryLoaded() {
-  const WireToEvent converter = countKeymapChange;
-  void* address = nullptr;
-  static_assert(sizeof address == sizeof converter);
-  std::memcpy(&address, &converter, sizeof address);
-  Dl_info info{};
-  if (dladdr(address, &info) != 0 && info.dli_fname != nullptr) {
-    // The handle is never closed: that is the point.
-    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+// With the AWT's lock. Null when memory runs out.
+SharedCount* sharedCountOf(Display* display) {
+  XEDataObject object;
+  object.display = display;
+  XExtData** list = XEHeadOfExtensionList(object);
+  if (XExtData* data = XFindOnExtensionList(list, kSharedCountNumber)) {
+    return reinterpret_cast<SharedCount*>(data->private_data);
   }
+  // Allocated as Xlib allocates, so that Xlib frees both when the display
+  // closes (no free_private: no code of a copy that may be gone by then).
+  auto* data = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));
+  void* memory = std::calloc(1, sizeof(SharedCount));
+  if (data == nullptr || memory == nullptr) {
+    std::free(data);
+    std::free(memory);
+    return nullptr;
+  }
+  auto* count = new (memory) SharedCount{};
+  data->number = kSharedCountNumber;
+  data->private_data = reinterpret_cast<XPointer>(count);
+  XAddToExtensionList(list, data);
+  return count;
 }
 
-}  // namespace
-
-void watchKeymapChanges(Display* display, int xkbEventBase) {
-  // Once per display: another copy of the library (another class loader)
-  // may have put its converter in front of this one's since, and this one's
-  // must not come twice in the chain. (A display is never closed by the AWT;
-  // another one opened at a closed one's address would go unwatched.)
-  int entry = -1;
-  for (int i = 0; i < kMaxDisplays; ++i) {
-    Display* watchedDisplay = watched[i].display.load(std::memory_order_relaxed);
-    if (watchedDisplay == display) return;
-    if (watchedDisplay == nullptr && entry < 0) entry = i;
+void takeOwnership(Display* display, int xkbEventBase, SharedCount& count) {
+  Owned* entry = nullptr;
+  for (Owned& candidate : owned) {
+    if (candidate.display == nullptr) {
+      entry = &candidate;
+      break;
+    }
   }
-  if (entry < 0) return;
-  keepLibraryLoaded();
-  watched[entry].previous.store(XESetWireToEvent(display, xkbEventBase, countKeymapChange),
-                                std::memory_order_relaxed);
-  watched[entry].display.store(display, std::memory_order_release);
+  if (entry == nullptr) return;
+  *entry = {display, &count};
+  count.xkbEventBase = xkbEventBase;
+  count.previous = XESetWireToEvent(display, xkbEventBase, countKeymapChange);
+  count.owner = countKeymapChange;
   // A new keyboard (another device, or keycodes loaded anew) and new key
   // names are what change a keycode's name; a changed key map alone does not.
   XkbSelectEventDetails(display, XkbUseCoreKbd, XkbNewKeyboardNotify,
@@ -89,4 +105,49 @@ void watchKeymapChanges(Display* display, int xkbEventBase) {
                         XkbKeyNamesMask | XkbKeyAliasesMask);
 }
 
-unsigned keymapChangesSeen() { return changes.load(std::memory_order_acquire); }
+// Xlib would call the converter after this copy's code is gone: it stays.
+void keepLibraryLoaded() {
+  const WireToEvent converter = countKeymapChange;
+  void* address = nullptr;
+  static_assert(sizeof address == sizeof converter);
+  std::memcpy(&address, &converter, sizeof address);
+  Dl_info info{};
+  if (dladdr(address, &info) != 0 && info.dli_fname != nullptr) {
+    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // never closed
+  }
+}
+
+}  // namespace
+
+void watchKeymapChanges(Display* display, int xkbEventBase) {
+  SharedCount* count = sharedCountOf(display);
+  if (count == nullptr) return;
+  if (count->owner == nullptr) takeOwnership(display, xkbEventBase, *count);
+  current.store(count, std::memory_order_release);
+}
+
+unsigned keymapChangesSeen() {
+  const SharedCount* count = current.load(std::memory_order_acquire);
+  return count != nullptr ? count->changes.load(std::memory_order_acquire) : 0;
+}
+
+void stopWatchingKeymapChanges() {
+  for (Owned& entry : owned) {
+    if (entry.display == nullptr) continue;
+    SharedCount& count = *entry.count;
+    const int base = count.xkbEventBase;
+    const WireToEvent front = XESetWireToEvent(entry.display, base, count.previous);
+    if (front != countKeymapChange) {
+      // Another converter came in front of this copy's and calls it: it
+      // cannot be taken out of the chain.
+      XESetWireToEvent(entry.display, base, front);
+      keepLibraryLoaded();
+      continue;
+    }
+    count.owner = nullptr;
+    // Nobody counts until another copy reads its map again, which the
+    // count moved makes it do before its next key.
+    count.changes.fetch_add(1, std::memory_order_release);
+    entry = Owned{};
+  }
+}
