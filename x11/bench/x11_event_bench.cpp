@@ -309,6 +309,6 @@ int main(int argc, char** argv) {
         "x11/awt_event/registrations:100"},
        {"  100 minus 1 (the registration is named by its slot: no scan)",
         "x11/awt_event/registrations:100", "x11/awt_event/registrations:1"},
-       {"keymap change check alone (in each event above), nothing changed", "part/keymap_check"}});
+       {"keymap change check alone (part of each event)", "part/keymap_check"}});
   return 0;
 }
