@@ -1,6 +1,7 @@
 #include "keymap_watch.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -34,27 +35,39 @@ constexpr int kSharedCountNumber = 0x534c4b31;  // "SLK1"
 
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
-// The displays whose converter this copy owns. Written under the AWT's
-// lock; the converter runs while Xlib reads, which the same lock keeps from
-// overlapping a write. The AWT has one display; a few are room enough.
+// The displays whose converter this copy owns; the AWT has one display, a
+// few are room enough. Callers hold the AWT's lock, which keeps Xlib from
+// reading (and the converter from running) meanwhile; the library's own
+// lock keeps two of its callers apart where an AWT's lock does not (the
+// tests' stand-ins), as do the atomics the converter reads.
 constexpr int kMaxDisplays = 4;
 struct Owned {
-  Display* display;
-  SharedCount* count;
+  std::atomic<Display*> display;
+  std::atomic<SharedCount*> count;
 };
 Owned owned[kMaxDisplays];
+pthread_mutex_t watchLock = PTHREAD_MUTEX_INITIALIZER;
+
+class WatchGuard {
+ public:
+  WatchGuard() { pthread_mutex_lock(&watchLock); }
+  ~WatchGuard() { pthread_mutex_unlock(&watchLock); }
+  WatchGuard(const WatchGuard&) = delete;
+  WatchGuard& operator=(const WatchGuard&) = delete;
+};
 
 // The count of the display the map was last read from.
 std::atomic<SharedCount*> current;
 
 Bool countKeymapChange(Display* display, XEvent* event, xEvent* wire) {
   for (const Owned& entry : owned) {
-    if (entry.display != display) continue;
+    if (entry.display.load(std::memory_order_acquire) != display) continue;
+    SharedCount& count = *entry.count.load(std::memory_order_relaxed);
     const auto xkbType = reinterpret_cast<const xkbAnyEvent*>(wire)->xkbType;
     if (xkbType == XkbNewKeyboardNotify || xkbType == XkbNamesNotify) {
-      entry.count->changes.fetch_add(1, std::memory_order_release);
+      count.changes.fetch_add(1, std::memory_order_release);
     }
-    return entry.count->previous(display, event, wire);
+    return count.previous(display, event, wire);
   }
   return False;
 }
@@ -86,16 +99,17 @@ SharedCount* sharedCountOf(Display* display) {
 void takeOwnership(Display* display, int xkbEventBase, SharedCount& count) {
   Owned* entry = nullptr;
   for (Owned& candidate : owned) {
-    if (candidate.display == nullptr) {
+    if (candidate.display.load(std::memory_order_relaxed) == nullptr) {
       entry = &candidate;
       break;
     }
   }
   if (entry == nullptr) return;
-  *entry = {display, &count};
   count.xkbEventBase = xkbEventBase;
   count.previous = XESetWireToEvent(display, xkbEventBase, countKeymapChange);
   count.owner = countKeymapChange;
+  entry->count.store(&count, std::memory_order_relaxed);
+  entry->display.store(display, std::memory_order_release);
   // A new keyboard (another device, or keycodes loaded anew) and new key
   // names are what change a keycode's name; a changed key map alone does not.
   XkbSelectEventDetails(display, XkbUseCoreKbd, XkbNewKeyboardNotify,
@@ -120,6 +134,7 @@ void keepLibraryLoaded() {
 }  // namespace
 
 void watchKeymapChanges(Display* display, int xkbEventBase) {
+  WatchGuard guard;
   SharedCount* count = sharedCountOf(display);
   if (count == nullptr) return;
   if (count->owner == nullptr) takeOwnership(display, xkbEventBase, *count);
@@ -132,15 +147,17 @@ unsigned keymapChangesSeen() {
 }
 
 void stopWatchingKeymapChanges() {
+  WatchGuard guard;
   for (Owned& entry : owned) {
-    if (entry.display == nullptr) continue;
-    SharedCount& count = *entry.count;
+    Display* display = entry.display.load(std::memory_order_relaxed);
+    if (display == nullptr) continue;
+    SharedCount& count = *entry.count.load(std::memory_order_relaxed);
     const int base = count.xkbEventBase;
-    const WireToEvent front = XESetWireToEvent(entry.display, base, count.previous);
+    const WireToEvent front = XESetWireToEvent(display, base, count.previous);
     if (front != countKeymapChange) {
       // Another converter came in front of this copy's and calls it: it
       // cannot be taken out of the chain.
-      XESetWireToEvent(entry.display, base, front);
+      XESetWireToEvent(display, base, front);
       keepLibraryLoaded();
       continue;
     }
@@ -148,6 +165,7 @@ void stopWatchingKeymapChanges() {
     // Nobody counts until another copy reads its map again, which the
     // count moved makes it do before its next key.
     count.changes.fetch_add(1, std::memory_order_release);
-    entry = Owned{};
+    entry.display.store(nullptr, std::memory_order_relaxed);
+    entry.count.store(nullptr, std::memory_order_relaxed);
   }
 }
