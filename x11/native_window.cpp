@@ -4,8 +4,9 @@
 // from there. Everywhere else (XToolkit: every runtime since Java 7) it is
 // the X window, which is not hooked: the AWT's key events report its keys.
 // Either way the server's keymap is read while the AWT's display is safe to
-// use, so the codes follow a changed keymap, and the window is attached
-// while the AWT cannot destroy or replace it.
+// use (and read again by the event paths once the server announces a change:
+// keycode_map.h), and the window is attached while the AWT cannot destroy or
+// replace it.
 #include <cstdint>
 
 #include "awt_toolkit.h"
