@@ -391,25 +391,33 @@ public final class XtFixtureTest {
   private static void registrationAgainComesFirst() throws Exception {
     RecordingHandler first = new RecordingHandler();
     RecordingHandler second = new RecordingHandler();
+    XtFixture.takeSeen(); // what earlier checks dispatched
     register(canvas, first);
+    int registrations = 1;
     XtFixture.interceptKeysAtHead(true);
     try {
       expectEquals("the application's handler, inserted in front", "P38 R38", type(38));
       expectEquals("the library's handler behind it", "", first.takeEvents());
       register(canvas, second);
+      registrations++;
       expectEquals("the application's handler, after a second registration", "P38 R38", type(38));
       expectEquals("the first registration's handler, in front again", "P30 R30",
           first.takeEvents());
       unregister(canvas, null); // the first
+      registrations--;
       expectEquals("the application's handler, one registration left", "P38 R38", type(38));
       expectEquals("the second registration's handler, still in front", "P30 R30",
           second.takeEvents());
       unregister(canvas, null);
+      registrations--;
       expectEquals("the application's handler, none left", "P38 R38", type(38));
       expectEquals("nothing after both are gone", "", first.takeEvents() + second.takeEvents());
       expectEquals("focus changes selected after both are gone", 0L,
           XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
     } finally {
+      for (; registrations > 0; registrations--) {
+        unregister(canvas, null);
+      }
       XtFixture.interceptKeysAtHead(false);
     }
   }
@@ -420,6 +428,7 @@ public final class XtFixtureTest {
   // one it ends the process ("Couldn't find per display information"). The
   // component then takes the AWT path: Xt's widget is left alone.
   private static void xtAskedOnlyOnAnXtToolkit() throws Exception {
+    XtFixture.takeSeen(); // what earlier checks dispatched
     Toolkit xtToolkit = Toolkit.getDefaultToolkit();
     Toolkit vmToolkit = DelegatingToolkit.vmToolkit();
     Object[][] toolkits = {
@@ -431,13 +440,16 @@ public final class XtFixtureTest {
         String which = (String) toolkit[0];
         DelegatingToolkit.install((Toolkit) toolkit[1]);
         RecordingHandler handler = new RecordingHandler();
-        register(foreign, handler);
-        register(canvas, handler);
-        expectEquals(which + ": focus changes selected on the canvas", 0L,
-            XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
-        expectEquals(which + ": the application's handler", "P38 R38", type(38));
-        unregister(canvas, null);
-        unregister(foreign, null);
+        try {
+          register(foreign, handler);
+          register(canvas, handler);
+          expectEquals(which + ": focus changes selected on the canvas", 0L,
+              XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
+          expectEquals(which + ": the application's handler", "P38 R38", type(38));
+        } finally {
+          unregister(canvas, null);
+          unregister(foreign, null);
+        }
         expectEquals(which + ": the Java handler, not hooked to Xt", "", handler.takeEvents());
       }
     } finally {
@@ -464,6 +476,7 @@ public final class XtFixtureTest {
         {"evdev", "110", "104", "38"},
     };
     RecordingHandler handler = new RecordingHandler();
+    XtFixture.takeSeen(); // what earlier checks dispatched
     register(canvas, handler);
     try {
       for (String[] step : steps) {
