@@ -4,9 +4,13 @@
 
 namespace {
 
-// The AWTs that are not built on Xt: XToolkit (every Linux runtime since
-// Java 7) and the Wayland toolkit of newer ones.
-constexpr const char* kToolkitsWithoutXt[] = {"sun.awt.X11.XToolkit", "sun.awt.wl.WLToolkit"};
+// The AWTs built on Xt: the Motif AWT of Java 1.1 to 6 (the default on
+// Linux and Solaris up to Java 1.4, an option until Java 6). Every other
+// toolkit is taken to do without Xt: XToolkit (Java 5 on, the only one
+// since Java 7), the Wayland toolkit, HeadlessToolkit (it wraps another, and
+// a headless AWT has no windows) and any toolkit an application wraps or
+// brings.
+constexpr const char* kToolkitsOnXt[] = {"sun.awt.motif.MToolkit"};
 
 bool clearedException(JNIEnv* env) {
   if (!env->ExceptionCheck()) return false;
@@ -64,8 +68,8 @@ bool toolkitClassName(JNIEnv* env, char* buffer, jsize size) {
 bool awtMayUseXt(JNIEnv* env) {
   char name[128];
   if (!toolkitClassName(env, name, sizeof name)) return false;
-  for (const char* withoutXt : kToolkitsWithoutXt) {
-    if (std::strcmp(name, withoutXt) == 0) return false;
+  for (const char* onXt : kToolkitsOnXt) {
+    if (std::strcmp(name, onXt) == 0) return true;
   }
-  return true;
+  return false;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/keycodes.h"
+#include "keymap_watch.h"
 #include "xfree86_keycode_table.h"
 #include "xkb_headers.h"
 
@@ -20,6 +21,10 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // Static storage: zero before the first update, with no constructor to run.
 std::atomic<std::uint8_t> mappedCodes[kKeycodeCount];
 std::atomic<bool> mapped;
+// The keymap changes counted when the map was last read, and the display
+// it was read from.
+std::atomic<unsigned> mappedAtChange;
+std::atomic<Display*> mappedDisplay;
 
 std::uint8_t codeForXFree86Keycode(unsigned keycode) {
   if (keycode <= static_cast<unsigned>(kXKeycodeOffset) || keycode >= kKeycodeCount) return 0;
@@ -46,9 +51,6 @@ std::uint8_t codeForServerKey(const XkbNamesRec& names, unsigned keycode) {
 
 // False when the server gives no key names.
 bool mapByName(Display* display, CodeTable& codes) {
-  int opcode = 0, eventBase = 0, errorBase = 0;
-  int major = XkbMajorVersion, minor = XkbMinorVersion;
-  if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) return false;
   XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
   if (keyboard == nullptr) return false;
   const bool named =
@@ -66,8 +68,15 @@ bool mapByName(Display* display, CodeTable& codes) {
 }  // namespace
 
 void updateKeycodeMap(Display* display) {
+  int opcode = 0, eventBase = 0, errorBase = 0;
+  int major = XkbMajorVersion, minor = XkbMinorVersion;
+  const bool xkb = XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor);
+  // Watched before the names are read, and the count taken before too: a
+  // change while they are read makes the map stale at once.
+  if (xkb) watchKeymapChanges(display, eventBase);
+  const unsigned changesBefore = keymapChangesSeen();
   CodeTable codes = {};
-  if (!mapByName(display, codes)) {
+  if (!xkb || !mapByName(display, codes)) {
     for (unsigned keycode = 0; keycode < kKeycodeCount; ++keycode) {
       codes[keycode] = codeForXFree86Keycode(keycode);
     }
@@ -75,7 +84,17 @@ void updateKeycodeMap(Display* display) {
   for (unsigned keycode = 0; keycode < kKeycodeCount; ++keycode) {
     mappedCodes[keycode].store(codes[keycode], std::memory_order_relaxed);
   }
+  mappedDisplay.store(display, std::memory_order_relaxed);
+  mappedAtChange.store(changesBefore, std::memory_order_release);
   mapped.store(true, std::memory_order_release);
+}
+
+bool keycodeMapStale() {
+  return keymapChangesSeen() != mappedAtChange.load(std::memory_order_acquire);
+}
+
+void rereadKeycodeMap() {
+  if (Display* display = mappedDisplay.load(std::memory_order_relaxed)) updateKeycodeMap(display);
 }
 
 KeyCode keyCodeForXKeycode(unsigned keycode) {

@@ -4,11 +4,13 @@
 // from there. Everywhere else (XToolkit: every runtime since Java 7) it is
 // the X window, which is not hooked: the AWT's key events report its keys.
 // Either way the server's keymap is read while the AWT's display is safe to
-// use, so the codes follow a changed keymap, and the window is attached
-// while the AWT cannot destroy or replace it.
+// use (and read again by the event paths once the server announces a change:
+// keycode_map.h), and the window is attached while the AWT cannot destroy or
+// replace it.
 #include <cstdint>
 
 #include "awt_toolkit.h"
+#include "common/key_delivery.h"
 #include "common/platform.h"
 #include "keycode_map.h"
 #include "pending_xt_changes.h"
@@ -23,18 +25,22 @@ struct LockedWork {
 };
 
 // With the surface locked: the keymap, the core's work, then the Xt handler
-// changes the work asked for, once the core has let its table go.
+// changes the work asked for, once the core has let its table go. A widget
+// that stays hooked gets the handler back at the head of its list, as a
+// first registration puts it there: a registration made after the
+// application inserted a handler of its own gets the keys before it.
 void whileSurfaceLocked(const ComponentWindow& found, void* context) {
   const auto& locked = *static_cast<const LockedWork*>(context);
   updateKeycodeMap(found.display);
-  if (found.widget != nullptr) {
-    locked.work(
-        {static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(found.widget)), true, true},
-        locked.context);
-  } else {
+  if (found.widget == nullptr) {
     locked.work({static_cast<NativeWindowId>(found.window), false, false}, locked.context);
+    applyXtChanges();
+    return;
   }
+  const auto widget = static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(found.widget));
+  locked.work({widget, true, true}, locked.context);
   applyXtChanges();
+  if (registrationOfWindow(widget).id.serial != 0) raiseXtHandler(found.widget);
 }
 
 }  // namespace

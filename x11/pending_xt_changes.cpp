@@ -2,12 +2,7 @@
 
 #include <atomic>
 
-// clang-format off
-#include "x11_headers.h"
-#include <jawt_md.h>
-// clang-format on
-
-#include "common/jawt_binding.h"
+#include "awt_lock.h"
 #include "common/mutex.h"
 #include "xt_binding.h"
 #include "xt_handler.h"
@@ -84,13 +79,5 @@ void applyXtChanges() {
 }
 
 void applyXtChangesUnderAwtLock(JNIEnv* env) {
-  if (!xtChangesPending()) return;
-  JAWT awt{};
-  // Lock and Unlock came with JAWT 1.4.
-  awt.version = JAWT_VERSION_1_4;
-  const bool lockable =
-      getAwt(env, &awt) != JNI_FALSE && awt.Lock != nullptr && awt.Unlock != nullptr;
-  if (lockable) awt.Lock(env);
-  applyXtChanges();
-  if (lockable) awt.Unlock(env);
+  if (xtChangesPending()) underAwtLock(env, applyXtChanges);
 }

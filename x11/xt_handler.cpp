@@ -37,6 +37,8 @@ void keycodes_event_handler(Widget widget, XtPointer /*clientData*/, XEvent* eve
     releaseHeldKeys(env, hooked.id);
     return;
   }
+  // Xt's dispatch holds the AWT's lock: the event's display may be used.
+  if (keycodeMapStale()) updateKeycodeMap(event->xkey.display);
   const KeyCode code = keyCodeForXKeycode(event->xkey.keycode);
   if (code <= 0) return;
   deliverKey(env, hooked.id, event->type == KeyPress, code);
@@ -56,6 +58,14 @@ bool insertXtHandler(Widget widget) {
   insert(widget, kEvents, True, keycodes_event_handler, nullptr, XtListHead);
   addCallback(widget, kDestroyCallback, widgetDestroyed, nullptr);
   return true;
+}
+
+void raiseXtHandler(Widget widget) {
+  // Xt moves a handler inserted again with the same closure to the given
+  // place rather than adding it twice.
+  if (XtInsertEventHandlerFunction insert = findXtInsertEventHandler()) {
+    insert(widget, kEvents, True, keycodes_event_handler, nullptr, XtListHead);
+  }
 }
 
 void removeXtHandler(Widget widget) {

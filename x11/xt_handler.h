@@ -8,3 +8,8 @@
 // False (nothing inserted) when the process has no Xt.
 bool insertXtHandler(Widget widget);
 void removeXtHandler(Widget widget);
+
+// Puts the inserted handler back at the head of the widget's list: the
+// application may have inserted a handler of its own there since, one that
+// could end the dispatch before the library's.
+void raiseXtHandler(Widget widget);

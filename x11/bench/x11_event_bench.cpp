@@ -9,7 +9,9 @@
 //    rawCode holds the X keycode.
 // Each with 1 registration and with a full table of 100, the measured one
 // last, and beside the floor. Presses and releases alternate, one event per
-// iteration.
+// iteration. Both paths ask before each key whether the server's keymap
+// changed (a change is counted as Xlib reads it); part/keymap_check is that
+// question alone, when nothing changed, as in every timed event.
 //
 // The library's code is linked into this program (as into libstrokelink.so)
 // and every registration goes through its own registration; the AWT Native
@@ -17,7 +19,8 @@
 // window, and the AWT is headless. The widget's component refuses the hook,
 // as the Xt-based AWTs' runtimes cannot define it: its registration takes the
 // Xt path. The window's component takes the hook; Xt does not know the
-// window, so its registration takes the AWT path.
+// window, so its registration takes the AWT path. The program plays the
+// Xt-based AWT's toolkit too (awtMayUseXt), since the VM's is headless.
 #include "x11/x11_headers.h"  // first: it renames Xlib's KeyCode
 // clang-format off
 #include <X11/Shell.h>
@@ -26,12 +29,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "bench_summary.h"
 #include "bench_vm.h"
 #include "common/key_delivery.h"
 #include "common/platform.h"
 #include "common/registration.h"
+#include "x11/awt_toolkit.h"
+#include "x11/keycode_map.h"
 
 extern "C" {
 // The stand-in libjawt.so's binding of a component to a drawable.
@@ -45,6 +52,9 @@ namespace {
 // The A key on either keycode numbering, and its code.
 constexpr unsigned kKeycodeA = 38;
 constexpr jint kCodeA = 30;
+// The Home key on the XFree86 numbering, and its code.
+constexpr unsigned kXFree86KeycodeHome = 97;
+constexpr jint kCodeHome = 89;
 
 JNIEnv* env = nullptr;
 jobject emptyHandler = nullptr;
@@ -93,21 +103,21 @@ void openXt() {
   XSync(display, False);
 }
 
-XEvent keyEvent(Window window, int type) {
+XEvent keyEvent(Window window, int type, unsigned keycode = kKeycodeA) {
   XEvent event{};
   event.xkey.type = type;
   event.xkey.display = display;
   event.xkey.window = window;
   event.xkey.root = DefaultRootWindow(display);
-  event.xkey.keycode = kKeycodeA;
+  event.xkey.keycode = keycode;
   event.xkey.same_screen = True;
   return event;
 }
 
-jobject keyEventWithRawCode(jobject component, jint id) {
+jobject keyEventWithRawCode(jobject component, jint id, unsigned keycode = kKeycodeA) {
   jobject event = newKeyEvent(component, id);
   jclass type = env->FindClass("java/awt/event/KeyEvent");
-  env->SetLongField(event, env->GetFieldID(type, "rawCode", "J"), kKeycodeA);
+  env->SetLongField(event, env->GetFieldID(type, "rawCode", "J"), keycode);
   requireNoPendingException("setting a KeyEvent's rawCode");
   env->DeleteLocalRef(type);
   return event;
@@ -150,6 +160,10 @@ void xtDispatch(benchmark::State& state) {
 }
 
 void xtDispatchAlone(benchmark::State& state) { dispatchAlternately(state, bareWidget); }
+
+void keymapCheck(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(keycodeMapStale());
+}
 
 void awtEvent(benchmark::State& state) {
   const RegistrationId registration =
@@ -205,7 +219,49 @@ void checkPaths() {
   require(takeCounts(countingHandler).presses == 0, "nothing reports the bare widget's keys");
 }
 
+bool loadKeycodes(const char* numbering) {
+  const std::string command = std::string("setxkbmap -keycodes ") + numbering +
+                              " -print | xkbcomp -w 0 - \"$DISPLAY\" >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The question each path asks before a key is a live one: once the server
+// takes the XFree86 keycodes, both paths report Home, at its new keycode,
+// with Home's code, without a new registration.
+void checkKeymapFollowed() {
+  const RegistrationId registration = registerTarget(1, windowComponent, countingHandler);
+  registerComponent(env, widgetComponent, countingHandler);
+  require(!keycodeMapStale(), "the map is fresh after registration");
+  require(loadKeycodes("xfree86"), "loading the XFree86 keycodes");
+  XSync(display, False);  // Xlib reads the server's notifications, as the AWT's loop would
+  require(keycodeMapStale(), "the keymap change is seen");
+  XEvent press = keyEvent(XtWindow(registeredWidget), KeyPress, kXFree86KeycodeHome);
+  XtDispatchEvent(&press);
+  HandlerCounts counts = takeCounts(countingHandler);
+  require(counts.presses == 1 && counts.lastCode == kCodeHome,
+          "the Xt path reports Home at its XFree86 keycode");
+  jobject home = keyEventWithRawCode(windowComponent, kAwtKeyPressed, kXFree86KeycodeHome);
+  onAwtKeyEvent(env, registration, static_cast<NativeWindowId>(plainWindow), kAwtKeyPressed, home);
+  env->DeleteGlobalRef(home);
+  requireNoPendingException("onAwtKeyEvent after the keymap change");
+  counts = takeCounts(countingHandler);
+  require(counts.presses == 1 && counts.lastCode == kCodeHome,
+          "the AWT path reports Home at its XFree86 keycode");
+  require(loadKeycodes("evdev"), "loading the evdev keycodes again");
+  XSync(display, False);
+  require(keycodeMapStale(), "the change back is seen");
+  unregisterComponent(env, widgetComponent);
+  unregisterAll(windowComponent);
+  // What is timed runs on the server's own keycodes, read again at registration.
+  registerTarget(1, windowComponent, emptyHandler);
+  require(!keycodeMapStale() && keyCodeForXKeycode(kKeycodeA) == kCodeA,
+          "the map is read again at registration");
+  unregisterAll(windowComponent);
+}
+
 }  // namespace
+
+bool awtMayUseXt(JNIEnv* /*env*/) { return true; }
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -227,9 +283,11 @@ int main(int argc, char** argv) {
   pressEvent = keyEventWithRawCode(windowComponent, kAwtKeyPressed);
   releaseEvent = keyEventWithRawCode(windowComponent, kAwtKeyReleased);
   checkPaths();
+  checkKeymapFollowed();
 
   registerFloorBenchmark(emptyHandler);
   benchmark::RegisterBenchmark("x11/xt_dispatch_alone", xtDispatchAlone);
+  benchmark::RegisterBenchmark("part/keymap_check", keymapCheck);
   for (auto* benchmark : {benchmark::RegisterBenchmark("x11/xt_dispatch", xtDispatch),
                           benchmark::RegisterBenchmark("x11/awt_event", awtEvent)}) {
     benchmark->ArgName("registrations")->Arg(1)->Arg(kManyRegistrations);
@@ -252,6 +310,7 @@ int main(int argc, char** argv) {
        {"onAwtKeyEvent (KeyEvent with rawCode), 100 registrations",
         "x11/awt_event/registrations:100"},
        {"  100 minus 1 (the registration is named by its slot: no scan)",
-        "x11/awt_event/registrations:100", "x11/awt_event/registrations:1"}});
+        "x11/awt_event/registrations:100", "x11/awt_event/registrations:1"},
+       {"keymap change check alone (part of each event)", "part/keymap_check"}});
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks what libstrokelink.so shows the dynamic linker: it exports the two
-# JNI entry points and nothing else (so no load hook either), needs exactly
+# JNI entry points and the unload hook (which gives back what the library
+# put into Xlib) and nothing else (no load hook), needs exactly
 # Xlib (for the server's key names) and the C library (no Java runtime
 # library, which a VM started by another program could not find; no C++
 # runtime, no Xt), asks the dynamic linker for no symbol of the Java runtime
@@ -15,7 +16,8 @@ status=0
 exports=$(nm -D --defined-only "$library" | awk '{print $3}' | sort)
 expected_exports=$(printf '%s\n' \
   Java_wyvra_gui_tessel_keyboard_NativeLibrary_registerKeyEventHandler \
-  Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler | sort)
+  Java_wyvra_gui_tessel_keyboard_NativeLibrary_unregisterKeyEventHandler \
+  JNI_OnUnload | sort)
 if [ "$exports" != "$expected_exports" ]; then
   echo "exported symbols differ:"; diff <(echo "$expected_exports") <(echo "$exports") || true
   status=1

@@ -1,7 +1,7 @@
 # End-to-end tests of registrations through an application's life, on the
 # JDK's own AWT under an Xvfb of their own, with keys typed through XTest
 # (xkb_type) and clicks through xdotool: Swing components, windows that come
-# and go, focus that moves, several class loaders, and a VM started by a
+# and go, focus that moves, a keymap that changes, several class loaders, and a VM started by a
 # launcher of the project's own. Included from CMakeLists.txt, whose
 # ${vm_options}, ${vm_timeout}, ${xkb_type}, ${run_java} and ${with_xvfb}
 # they use.
@@ -18,6 +18,10 @@ add_test(NAME x11_lifecycle
 add_test(NAME x11_focus_release
          COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
                  strokelink.x11test.FocusReleaseTest)
+# The X server's keycodes replaced while a canvas is registered.
+add_test(NAME x11_keymap_change
+         COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                 strokelink.x11test.KeymapChangeTest)
 add_test(NAME x11_class_loaders
          COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
                  strokelink.x11test.ClassLoaderTest)
@@ -33,7 +37,8 @@ add_test(NAME x11_embedded_vm
                  ${with_xvfb} ${run_java} $<TARGET_FILE:embedded_vm_launcher> ${vm_timeout} -
                  ${end_to_end_options} strokelink.x11test.LauncherTest)
 
-set(end_to_end_tests x11_lifecycle x11_focus_release x11_class_loaders x11_embedded_vm)
+set(end_to_end_tests x11_lifecycle x11_focus_release x11_keymap_change x11_class_loaders
+    x11_embedded_vm)
 
 # A thousand windows opened, registered and disposed without unregistering,
 # and the census of what is left (64-bit: the census library is built there).

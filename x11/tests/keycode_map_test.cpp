@@ -72,21 +72,21 @@ bool loadKeycodes(Numbering numbering) {
   return std::system(command.c_str()) == 0;
 }
 
+// One connection for every test, as the AWT has one: the library watches a
+// few displays for keymap changes at a time.
 class KeycodeMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    display = XOpenDisplay(nullptr);
+    if (display == nullptr) display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "cannot open the X display";
     updateKeycodeMap(display);
     keys = readServerKeys(display);
   }
-  void TearDown() override {
-    if (display != nullptr) XCloseDisplay(display);
-  }
 
-  Display* display = nullptr;
+  static Display* display;
   ServerKeys keys;
 };
+Display* KeycodeMapTest::display = nullptr;
 
 TEST_F(KeycodeMapTest, ServerHasTheNumberingTheTestWasStartedFor) {
   EXPECT_EQ(keys.keycodeFor("RCTL"), serverNumbering == Numbering::kEvdev ? 105u : 109u)
@@ -175,6 +175,33 @@ TEST_F(KeycodeMapTest, UpdateFollowsTheServerToOtherKeycodes) {
   const ServerKeys renumbered = readServerKeys(display);
   ASSERT_NE(renumbered.keycodeFor("RCTL"), keys.keycodeFor("RCTL"))
       << "the server kept its keycodes";
+  for (const NamedKey& key : kNamedKeys) expectNamedKeyCode(renumbered, key);
+}
+
+// The map notes the server's keymap changes on the display it was read
+// from as Xlib reads them (here XSync reads them), and is read again from
+// that display when asked.
+TEST_F(KeycodeMapTest, NotesKeymapChangesAndRereadsFromTheSameDisplay) {
+  const Numbering other =
+      serverNumbering == Numbering::kEvdev ? Numbering::kXFree86 : Numbering::kEvdev;
+  struct RestoreKeycodes {
+    ~RestoreKeycodes() {
+      if (!loadKeycodes(serverNumbering)) ADD_FAILURE() << "could not restore the keycodes";
+    }
+  } restore;
+  // What earlier tests changed, read by now.
+  XSync(display, False);
+  rereadKeycodeMap();
+  ASSERT_FALSE(keycodeMapStale()) << "stale right after an update";
+  ASSERT_TRUE(loadKeycodes(other)) << "could not load the " << keycodesName(other) << " keycodes";
+  EXPECT_FALSE(keycodeMapStale()) << "noted before Xlib read anything";
+  XSync(display, False);
+  EXPECT_TRUE(keycodeMapStale()) << "the new keycodes are not noted";
+
+  rereadKeycodeMap();
+  EXPECT_FALSE(keycodeMapStale());
+  const ServerKeys renumbered = readServerKeys(display);
+  ASSERT_NE(renumbered.keycodeFor("HOME"), keys.keycodeFor("HOME"));
   for (const NamedKey& key : kNamedKeys) expectNamedKeyCode(renumbered, key);
 }
 

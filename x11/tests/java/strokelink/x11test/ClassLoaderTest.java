@@ -46,6 +46,7 @@ public final class ClassLoaderTest {
     show(frame);
     Checks checks = new Checks();
     checks.add("eachLoaderItsOwnKeys", ClassLoaderTest::eachLoaderItsOwnKeys);
+    checks.add("keymapCountingCopyGoesFirst", ClassLoaderTest::keymapCountingCopyGoesFirst);
     boolean passed = checks.run(args);
     EventQueue.invokeAndWait(frame::dispose);
     System.exit(passed ? 0 : 1);
@@ -121,6 +122,69 @@ public final class ClassLoaderTest {
     unregister.invoke(null, first);
     type("AC01");
     expectEquals("unregistered", "", events(toFirst, 0));
+  }
+
+  // The copies share the count of the server's keymap changes, which the
+  // first copy to register counts for all. That copy goes first: it gives
+  // Xlib back its converter (Xlib would call into code that is gone at the
+  // next keymap change), and the other copy reads its map again before its
+  // next key and counts from then on.
+  private static void keymapCountingCopyGoesFirst() throws Exception {
+    Keyboard.await("the copies of earlier checks are unloaded", () -> {
+      System.gc();
+      return mappedStrokelinkFiles() == 0;
+    });
+    Frame pair = new Frame("keymap counting");
+    pair.setName("keymap counting frame");
+    Canvas[] canvases = {CanvasFrame.canvas("counting copy's canvas"),
+        CanvasFrame.canvas("other copy's canvas")};
+    EventQueue.invokeAndWait(() -> {
+      pair.setLayout(new GridLayout(1, 2));
+      pair.add(canvases[0]);
+      pair.add(canvases[1]);
+      pair.pack();
+    });
+    RecordingHandler toCounting = new RecordingHandler();
+    RecordingHandler toOther = new RecordingHandler();
+    try {
+      show(pair);
+      WeakReference<ClassLoader> countingLoader =
+          new WeakReference<>(plugin("counting", canvases[0], toCounting));
+      ClassLoader otherLoader = plugin("other", canvases[1], toOther);
+      focus(canvases[0]);
+      type("AC01");
+      expectEquals("the counting copy's handler", "P30 R30", events(toCounting, 2));
+
+      focus(canvases[1]);
+      removeAndForget(pair, canvases, 0);
+      expect("the counting copy's loader is collected", collected(countingLoader));
+      Keyboard.await("the counting copy is unloaded", () -> {
+        System.gc();
+        return mappedStrokelinkFiles() == 1;
+      });
+
+      String[] keys = {"HOME", "KPEN", "AC01"};
+      for (String numbering : new String[] {"xfree86", "evdev"}) {
+        Keyboard.loadKeycodes(numbering);
+        type("--expect-numbering", numbering);
+        type(keys);
+        expectEquals("the other copy's handler, " + numbering + " keycodes loaded",
+            "P89 R89 P100 R100 P30 R30", events(toOther, 6));
+      }
+      Class.forName(LoaderSide.class.getName(), true, otherLoader)
+          .getMethod("unregister", Component.class)
+          .invoke(null, canvases[1]);
+    } finally {
+      Keyboard.loadKeycodes("evdev");
+      EventQueue.invokeAndWait(pair::dispose);
+    }
+  }
+
+  /** Takes the canvas out of the frame and out of the array: nothing here holds it any more. */
+  private static void removeAndForget(Frame frame, Canvas[] canvases, int index) throws Exception {
+    Canvas canvas = canvases[index];
+    canvases[index] = null;
+    EventQueue.invokeAndWait(() -> frame.remove(canvas));
   }
 
   /** The library files mapped into the process now. */

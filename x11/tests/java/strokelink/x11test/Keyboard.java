@@ -39,6 +39,21 @@ public final class Keyboard {
   }
 
   /**
+   * Loads the server's keymap anew with the keycodes of the numbering (evdev
+   * or xfree86): the same keys and layout under other keycodes, as a
+   * keyboard that uploads a keymap of its own changes the server's.
+   */
+  public static void loadKeycodes(String numbering) throws Exception {
+    Process tool = new ProcessBuilder("bash", "-c", "set -o pipefail; setxkbmap -keycodes "
+        + numbering + " -print | xkbcomp -w 0 - \"$DISPLAY\"")
+                       .redirectError(ProcessBuilder.Redirect.INHERIT)
+                       .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                       .start();
+    expect("xkbcomp finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
+    expectEquals("loading the " + numbering + " keycodes: exit status", 0, tool.exitValue());
+  }
+
+  /**
    * Clicks the middle of the component with the first button, through
    * xdotool (the AWT's Robot would load libraries that change the VM's
    * signal handlers, which -Xcheck:jni reports).

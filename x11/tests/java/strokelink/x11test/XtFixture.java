@@ -12,6 +12,19 @@ final class XtFixture {
 
   static native long plainWindow();
 
+  /** A display connection Xt never opened (another library's, as it were). */
+  static native long foreignDisplay();
+
+  /** A window of the foreign display. */
+  static native long foreignWindow();
+
+  /**
+   * Inserts the application's handler at the head of the canvas's list, in
+   * front of every handler there, or removes it: it records the keys and
+   * ends their dispatch.
+   */
+  static native void interceptKeysAtHead(boolean intercept);
+
   /** Makes the spare widget, in a shell of its own; its address (0 if one exists already). */
   static native long createSpareWidget();
 

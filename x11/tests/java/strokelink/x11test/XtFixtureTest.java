@@ -5,7 +5,9 @@ import static strokelink.x11test.Checks.expect;
 import static strokelink.x11test.Checks.expectEquals;
 
 import java.awt.Component;
+import java.awt.Toolkit;
 import java.lang.ref.WeakReference;
+import sun.awt.motif.MToolkit;
 import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**
@@ -13,10 +15,13 @@ import wyvra.gui.tessel.keyboard.NativeLibrary;
  * Xt fixture on a real X server: keys are injected with XTest (or made in
  * the fixture), Xt dispatches them on a Java thread, and the Java handlers
  * say what arrived. The fixture's widgets play the peers of the headless
- * VM's canvases ({@link StandInCanvas}).
+ * VM's canvases ({@link StandInCanvas}), and a toolkit named as the Motif
+ * AWT's ({@link MToolkit}) plays its toolkit.
  *
  * <p>System properties: strokelink.jawt (the stand-in libjawt.so),
  * strokelink.fixture (libxt_fixture.so), strokelink.library (libstrokelink.so).
+ * The VM needs java.awt opened to the test (--add-opens
+ * java.desktop/java.awt=ALL-UNNAMED) for the toolkit.
  */
 public final class XtFixtureTest {
   private static final int DISPATCH_TIMEOUT_MS = 10_000;
@@ -30,10 +35,13 @@ public final class XtFixtureTest {
   private static final StandInCanvas widgetless = new StandInCanvas();
   /** Displayable, but JAWT gives it no drawing surface. */
   private static final StandInCanvas unbound = new StandInCanvas();
+  /** Bound to a window of a display connection that Xt never opened. */
+  private static final StandInCanvas foreign = new StandInCanvas();
 
   public static void main(String[] args) throws Exception {
     // Creating the canvases above loaded AWT's native library. The library
     // finds the stand-in libjawt.so in the process, loaded before it.
+    DelegatingToolkit.install(new MToolkit(Toolkit.getDefaultToolkit()));
     System.load(System.getProperty("strokelink.jawt"));
     System.load(System.getProperty("strokelink.fixture"));
     System.load(System.getProperty("strokelink.library"));
@@ -41,9 +49,12 @@ public final class XtFixtureTest {
     expect("bind canvas", StandInJawt.bind(canvas, XtFixture.display(), XtFixture.canvasWindow()));
     expect("bind widgetless",
         StandInJawt.bind(widgetless, XtFixture.display(), XtFixture.plainWindow()));
+    expect("bind foreign",
+        StandInJawt.bind(foreign, XtFixture.foreignDisplay(), XtFixture.foreignWindow()));
     canvas.gainWindow();
     widgetless.gainWindow();
     unbound.gainWindow();
+    foreign.gainWindow();
 
     Checks checks = new Checks();
     checks.add("keyCodes", XtFixtureTest::keyCodes);
@@ -60,6 +71,9 @@ public final class XtFixtureTest {
     checks.add("focusOutReleasesHeldKeys", XtFixtureTest::focusOutReleasesHeldKeys);
     checks.add("followsNewWidgets", XtFixtureTest::followsNewWidgets);
     checks.add("destroyedWidgetGivenBack", XtFixtureTest::destroyedWidgetGivenBack);
+    checks.add("registrationAgainComesFirst", XtFixtureTest::registrationAgainComesFirst);
+    checks.add("xtAskedOnlyOnAnXtToolkit", XtFixtureTest::xtAskedOnlyOnAnXtToolkit);
+    checks.add("followsKeymapChanges", XtFixtureTest::followsKeymapChanges);
     System.exit(checks.run(args) ? 0 : 1);
   }
 
@@ -370,6 +384,121 @@ public final class XtFixtureTest {
         XtFixture.selectedEvents(newWindow) & FOCUS_CHANGE_MASK);
     XtFixture.destroySpareWidget();
     expectEquals("nothing more", "", oldHandler.takeEvents() + newHandler.takeEvents());
+  }
+
+  // A registration of a component whose widget is hooked already puts the
+  // library's handler back at the head of the widget's list, as the first
+  // one put it there: a handler the application inserted at the head since
+  // then, one that ends the dispatch, no longer keeps the keys from it.
+  private static void registrationAgainComesFirst() throws Exception {
+    RecordingHandler first = new RecordingHandler();
+    RecordingHandler second = new RecordingHandler();
+    XtFixture.takeSeen(); // what earlier checks dispatched
+    register(canvas, first);
+    int registrations = 1;
+    XtFixture.interceptKeysAtHead(true);
+    try {
+      expectEquals("the application's handler, inserted in front", "P38 R38", type(38));
+      expectEquals("the library's handler behind it", "", first.takeEvents());
+      register(canvas, second);
+      registrations++;
+      expectEquals("the application's handler, after a second registration", "P38 R38", type(38));
+      expectEquals("the first registration's handler, in front again", "P30 R30",
+          first.takeEvents());
+      unregister(canvas, null); // the first
+      registrations--;
+      expectEquals("the application's handler, one registration left", "P38 R38", type(38));
+      expectEquals("the second registration's handler, still in front", "P30 R30",
+          second.takeEvents());
+      unregister(canvas, null);
+      registrations--;
+      expectEquals("the application's handler, none left", "P38 R38", type(38));
+      expectEquals("nothing after both are gone", "", first.takeEvents() + second.takeEvents());
+      expectEquals("focus changes selected after both are gone", 0L,
+          XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
+    } finally {
+      for (; registrations > 0; registrations--) {
+        unregister(canvas, null);
+      }
+      XtFixture.interceptKeysAtHead(false);
+    }
+  }
+
+  // Xt is asked about a component's window only where the AWT's toolkit is
+  // one built on Xt. Anywhere else Xt may still be in the process (here: the
+  // fixture's), knowing none of the AWT's displays; asked about a window of
+  // one it ends the process ("Couldn't find per display information"). The
+  // component then takes the AWT path: Xt's widget is left alone.
+  private static void xtAskedOnlyOnAnXtToolkit() throws Exception {
+    XtFixture.takeSeen(); // what earlier checks dispatched
+    Toolkit xtToolkit = Toolkit.getDefaultToolkit();
+    Toolkit vmToolkit = DelegatingToolkit.vmToolkit();
+    Object[][] toolkits = {
+        {"the VM's headless toolkit", vmToolkit},
+        {"a toolkit wrapping it", new DelegatingToolkit.Wrapping(vmToolkit)},
+    };
+    try {
+      for (Object[] toolkit : toolkits) {
+        String which = (String) toolkit[0];
+        DelegatingToolkit.install((Toolkit) toolkit[1]);
+        RecordingHandler handler = new RecordingHandler();
+        try {
+          register(foreign, handler);
+          register(canvas, handler);
+          expectEquals(which + ": focus changes selected on the canvas", 0L,
+              XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
+          expectEquals(which + ": the application's handler", "P38 R38", type(38));
+        } finally {
+          unregister(canvas, null);
+          unregister(foreign, null);
+        }
+        expectEquals(which + ": the Java handler, not hooked to Xt", "", handler.takeEvents());
+      }
+    } finally {
+      DelegatingToolkit.install(xtToolkit);
+    }
+    RecordingHandler handler = new RecordingHandler();
+    register(canvas, handler);
+    expectEquals("Motif's toolkit: focus changes selected on the canvas", FOCUS_CHANGE_MASK,
+        XtFixture.selectedEvents(XtFixture.canvasWindow()) & FOCUS_CHANGE_MASK);
+    type(38);
+    expectEquals("Motif's toolkit: the Java handler, through Xt", "P30 R30", handler.takeEvents());
+    unregister(canvas, handler);
+  }
+
+  // The codes follow the server's keymap while the widget stays registered:
+  // Home, KP_Enter and A keep their codes at their new keycodes once the
+  // XFree86 keycodes are loaded over the evdev ones, and again once the
+  // evdev ones are back.
+  private static void followsKeymapChanges() throws Exception {
+    String[][] steps = {
+        // keycodes loaded (none: as the server started), Home, KP_Enter, A at them
+        {null, "110", "104", "38"},
+        {"xfree86", "97", "108", "38"},
+        {"evdev", "110", "104", "38"},
+    };
+    RecordingHandler handler = new RecordingHandler();
+    XtFixture.takeSeen(); // what earlier checks dispatched
+    register(canvas, handler);
+    try {
+      for (String[] step : steps) {
+        String which = step[0] == null ? "evdev, as started" : step[0] + " loaded";
+        if (step[0] != null) {
+          Keyboard.loadKeycodes(step[0]);
+        }
+        int home = Integer.parseInt(step[1]);
+        int keypadEnter = Integer.parseInt(step[2]);
+        int a = Integer.parseInt(step[3]);
+        expectEquals(which + ": the application's handler",
+            "P" + home + " R" + home + " P" + keypadEnter + " R" + keypadEnter + " P" + a + " R" + a,
+            type(home, keypadEnter, a));
+        expectEquals(which + ": the Java handler", "P89 R89 P100 R100 P30 R30",
+            handler.takeEvents());
+      }
+    } finally {
+      unregister(canvas, handler);
+      Keyboard.loadKeycodes("evdev");
+    }
   }
 
   private static WeakReference<Object> registerNewHandler(Component component) {

@@ -4,11 +4,13 @@ import static strokelink.x11test.Checks.collected;
 import static strokelink.x11test.Checks.expect;
 import static strokelink.x11test.Checks.expectEquals;
 
+import java.awt.Toolkit;
 import java.lang.ref.WeakReference;
 import java.util.concurrent.ThreadLocalRandom;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicLong;
 import strokelink.testhandlers.CountingHandler;
+import sun.awt.motif.MToolkit;
 import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**
@@ -38,6 +40,7 @@ public final class XtStressTest {
   private static final StandInCanvas canvas = new StandInCanvas();
 
   public static void main(String[] args) throws Exception {
+    DelegatingToolkit.install(new MToolkit(Toolkit.getDefaultToolkit()));
     System.load(System.getProperty("strokelink.jawt"));
     System.load(System.getProperty("strokelink.fixture"));
     System.load(System.getProperty("strokelink.library"));
