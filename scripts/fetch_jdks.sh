@@ -10,14 +10,15 @@
 # it starts (xkb_type, xdotool) still run on the machine's own library.
 #
 # Each runtime lands in $STROKELINK_JDK_CACHE (default
-# /var/cache/strokelink/jdks), and its home is linked as jvm/<name> there,
-# where java/tests/test_jdks.cmake looks. Packages come through apt-get with
+# /var/cache/unpacked-jdks), and its home is linked as jvm/<name> there,
+# where java/tests/test_jdks.cmake looks. That path must not name the
+# library: tests tell its copies in a process by "strokelink" in their path. Packages come through apt-get with
 # a package list and state of this cache's own, from the mirror the machine's
 # apt uses. Idempotent: a runtime already unpacked is kept, without network.
 # Usage (as root, from setup.sh --for-tests): fetch_jdks.sh
 set -euo pipefail
 
-cache=${STROKELINK_JDK_CACHE:-/var/cache/strokelink/jdks}
+cache=${STROKELINK_JDK_CACHE:-/var/cache/unpacked-jdks}
 mkdir -p "$cache/jvm"
 
 # The Debian mirror the machine's apt is set up with.
@@ -83,19 +84,30 @@ unpack() {
 
 newer_libc="$cache/libc-sid/usr/lib/x86_64-linux-gnu"
 
+# Points a program of a runtime at the newer C library, unless done before.
+use_newer_libc() {
+  if [ "$(patchelf --print-interpreter "$1")" != "$newer_libc/ld-linux-x86-64.so.2" ]; then
+    patchelf --set-interpreter "$newer_libc/ld-linux-x86-64.so.2" --force-rpath \
+      --set-rpath "$(patchelf --print-rpath "$1"):$newer_libc" "$1"
+  fi
+}
+
 # A runtime of Debian release SUITE: unpacks openjdk-VERSION-jre(-headless),
-# points its launcher at the newer C library when asked, links its home.
+# points its programs (the launcher, and the helper that starts processes)
+# at the newer C library when asked, links its home.
 jdk() {
-  local version=$1 suite=$2 libc=$3 name home launcher
+  local version=$1 suite=$2 libc=$3 name home program
   name=java-$version-openjdk-amd64
   unpack "jdk-$version" "openjdk-$version-jre-headless/$suite" "openjdk-$version-jre/$suite"
   home="$cache/jdk-$version/usr/lib/jvm/$name"
-  launcher="$home/bin/java"
-  [ "$version" = 8 ] && launcher="$home/jre/bin/java"
-  if [ "$libc" = newer ] && [ "$(patchelf --print-interpreter "$launcher")" != "$newer_libc/ld-linux-x86-64.so.2" ]; then
+  if [ "$libc" = newer ]; then
     unpack libc-sid libc6/sid libstdc++6/sid libgcc-s1/sid
-    patchelf --set-interpreter "$newer_libc/ld-linux-x86-64.so.2" --force-rpath \
-      --set-rpath "$(patchelf --print-rpath "$launcher"):$newer_libc" "$launcher"
+    for program in "$home/bin/java" "$home/jre/bin/java" "$home/lib/jspawnhelper" \
+                   "$home/jre/lib/amd64/jspawnhelper"; do
+      if [ -f "$program" ] && [ ! -L "$program" ]; then
+        use_newer_libc "$program"
+      fi
+    done
   fi
   ln -sfn "$home" "$cache/jvm/$name"
   echo "fetch_jdks: JDK $version: $("$home/bin/java" -version 2>&1 | head -n 1) at $home"
