@@ -101,8 +101,10 @@ if [ "$need_locale_gen" = 1 ]; then
   locale-gen
 fi
 
-if [ "$for_tests" = 1 ]; then
-  "$(dirname "$0")/fetch_jdks.sh"
+# A runtime that cannot be fetched leaves its tests skipped, each saying so.
+if [ "$for_tests" = 1 ] && ! "$(dirname "$0")/fetch_jdks.sh"; then
+  echo "setup: could not fetch every Java runtime the tests run on; the tests on a missing" \
+       "one will be skipped" >&2
 fi
 
 echo "setup: done"
