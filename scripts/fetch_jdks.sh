@@ -12,9 +12,10 @@
 # Each runtime lands in $STROKELINK_JDK_CACHE (default
 # /var/cache/unpacked-jdks), and its home is linked as jvm/<name> there,
 # where java/tests/test_jdks.cmake looks. That path must not name the
-# library: tests tell its copies in a process by "strokelink" in their path. Packages come through apt-get with
-# a package list and state of this cache's own, from the mirror the machine's
-# apt uses. Idempotent: a runtime already unpacked is kept, without network.
+# library: tests tell its copies in a process by "strokelink" in their path.
+# Packages come through apt-get with a package list and state of this cache's
+# own, from the mirror the machine's apt uses. Idempotent: a runtime already
+# unpacked is kept, without network.
 # Usage (as root, from setup.sh --for-tests): fetch_jdks.sh
 set -euo pipefail
 
@@ -60,7 +61,7 @@ private_apt() {
 
 # Unpacks PACKAGE/SUITE... into folder NAME of the cache, unless done before.
 unpack() {
-  local name=$1 debs package
+  local name=$1 package link target
   shift
   [ -e "$cache/$name/.unpacked" ] && return
   private_apt
