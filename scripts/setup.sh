@@ -5,11 +5,22 @@
 # xwd and netpbm for the key monitor's screenshot, Google Benchmark and
 # valgrind for the event-path benchmarks, clang with its sanitizer and
 # libFuzzer runtimes (and llvm-symbolizer for their reports) for the
-# sanitizer and fuzzing presets, the kernel's key names (linux-libc-dev) and
-# source (linux-source-6.1: 134 MB, of which the jar's build reads the HID
-# keyboard table) for the key code numberings.
+# sanitizer and fuzzing presets, the kernel's key names (linux-libc-dev) for
+# the key code numberings.
+# With --for-tests also what only the tests need: the kernel's source
+# (linux-source-6.1: 134 MB, of which the test of the key code table reads
+# the HID keyboard table), patchelf, and the other Java runtimes the jar's
+# end-to-end tests run on (fetch_jdks.sh: unpacked, not installed).
 # Idempotent, and quick when everything is already present.
+# Usage: setup.sh [--for-tests]
 set -euo pipefail
+
+for_tests=0
+case "${1:-}" in
+  --for-tests) for_tests=1 ;;
+  "") ;;
+  *) echo "usage: setup.sh [--for-tests]" >&2; exit 2 ;;
+esac
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup.sh must run as root (it installs packages)" >&2
@@ -32,8 +43,9 @@ packages=(
   googletest locales
   libbenchmark-dev valgrind
   clang libclang-rt-14-dev:amd64 llvm
-  linux-libc-dev:amd64 linux-source-6.1
+  linux-libc-dev:amd64
 )
+test_packages=(linux-source-6.1 patchelf)
 
 install_missing() {
   local missing=() p status
@@ -73,6 +85,9 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   apt-get update
 fi
 install_missing "${packages[@]}"
+if [ "$for_tests" = 1 ]; then
+  install_missing "${test_packages[@]}"
+fi
 
 # Locales Wine uses to pick the French and Japanese keyboard layouts.
 need_locale_gen=0
@@ -84,6 +99,12 @@ for loc in fr_FR ja_JP; do
 done
 if [ "$need_locale_gen" = 1 ]; then
   locale-gen
+fi
+
+# A runtime that cannot be fetched leaves its tests skipped, each saying so.
+if [ "$for_tests" = 1 ] && ! "$(dirname "$0")/fetch_jdks.sh"; then
+  echo "setup: could not fetch every Java runtime the tests run on; the tests on a missing" \
+       "one will be skipped" >&2
 fi
 
 echo "setup: done"

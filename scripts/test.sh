@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds every preset and runs all of its tests:
+# Installs what is needed (for the tests too: the kernel's source, the other
+# Java runtimes), builds every preset and runs all of its tests:
 # host tests, Java VM tests under Xvfb, Windows tests under Wine, and the
 # 32-bit Linux tests through qemu. The native presets are installed into
 # out/<preset>/ as they are built: the java preset, last, packs them into the
@@ -8,7 +9,7 @@
 # tests) with ThreadSanitizer, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --for-tests
 status=0
 for preset in linux-x64 windows-x64 windows-x86 linux-x86 java; do
   echo "== $preset"

@@ -7,7 +7,9 @@ import java.awt.Component;
 import java.awt.EventQueue;
 import java.awt.Point;
 import java.awt.Window;
+import java.io.File;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 
@@ -29,10 +31,10 @@ public final class Keyboard {
   public static void type(String... names) throws Exception {
     List<String> command = new ArrayList<>();
     command.add(System.getProperty("strokelink.xkbType"));
-    command.addAll(List.of(names));
+    command.addAll(Arrays.asList(names));
     Process tool = new ProcessBuilder(command)
                        .redirectError(ProcessBuilder.Redirect.INHERIT)
-                       .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                       .redirectOutput(ProcessBuilder.Redirect.appendTo(new File("/dev/null")))
                        .start();
     expect("xkb_type finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
     expectEquals("xkb_type's exit status (" + command + ")", 0, tool.exitValue());

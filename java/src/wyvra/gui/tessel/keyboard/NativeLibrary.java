@@ -18,9 +18,12 @@ import java.awt.Component;
  *
  * <p>The first use of this class loads the native library: from
  * {@code java.library.path} when it is there, else the build for this
- * platform that the strokelink jar carries, copied into a private folder
- * under {@code java.io.tmpdir} that is deleted when the VM exits. A platform
- * without a build gets an {@link UnsatisfiedLinkError} that names it. On
+ * platform that the strokelink jar carries, extracted once per content into
+ * the user's folder {@code strokelink-USER} under {@code java.io.tmpdir}, or
+ * the folder the system property {@code strokelink.extractDir} names, and
+ * loaded from there by later runs too. A platform without a build, or a
+ * folder where the library cannot be written or loaded, gets an
+ * {@link UnsatisfiedLinkError} that names it and the reason. On
  * JDK 22 and later the application enables native access for this code:
  * {@code --enable-native-access=ALL-UNNAMED} on the class path, or
  * {@code --enable-native-access=wyvra.gui.tessel.keyboard} on the module path.

@@ -1,5 +1,8 @@
 package wyvra.gui.tessel.keyboard;
 
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
 import java.util.LinkedHashMap;
 import java.util.Map;
 
@@ -39,6 +42,16 @@ final class Checks {
     if (!expected.equals(actual)) {
       throw new AssertionError(what + ": expected <" + expected + "> but was <" + actual + ">");
     }
+  }
+
+  /** All the stream's bytes (the tests run on Java 8, which has no InputStream.transferTo). */
+  static byte[] readAll(InputStream stream) throws IOException {
+    ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+    byte[] buffer = new byte[8192];
+    for (int n; (n = stream.read(buffer)) > 0; ) {
+      bytes.write(buffer, 0, n);
+    }
+    return bytes.toByteArray();
   }
 
   static void expect(String what, boolean condition) {

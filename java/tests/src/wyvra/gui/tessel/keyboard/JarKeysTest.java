@@ -30,7 +30,8 @@ import java.util.concurrent.atomic.AtomicInteger;
  * run goes without the check.
  *
  * <p>System properties: strokelink.xkbType (the xkb_type tool),
- * strokelink.expectLibrary ("jar": extracted from the jar into java.io.tmpdir;
+ * strokelink.expectLibrary ("jar": extracted from the jar into the user's folder
+ * in java.io.tmpdir;
  * else the file loaded from java.library.path), optionally
  * strokelink.component (canvas or monitor), strokelink.keys (a
  * comma-separated subset of the XKB names of {@link #KEYS}),
@@ -128,7 +129,7 @@ public final class JarKeysTest {
   private static void libraryLoadedFromWhereExpected() throws Exception {
     TreeSet<String> mapped = new TreeSet<>();
     for (String line : Files.readAllLines(Paths.get("/proc/self/maps"))) {
-      if (line.endsWith("/libstrokelink.so")) {
+      if (line.matches(".*/libstrokelink(-[0-9a-f]{16})?\\.so")) {
         mapped.add(line.substring(line.indexOf('/')));
       }
     }
@@ -139,8 +140,10 @@ public final class JarKeysTest {
       Path folder = library.getParent();
       expectEquals("the extracted library's folder is in java.io.tmpdir",
           Paths.get(System.getProperty("java.io.tmpdir")).toRealPath(), folder.getParent());
-      expect("the folder is the loader's own: " + folder,
-          folder.getFileName().toString().startsWith("strokelink"));
+      expectEquals("the folder is the user's",
+          "strokelink-" + System.getProperty("user.name"), folder.getFileName().toString());
+      expect("the copy is named by its content: " + library.getFileName(),
+          library.getFileName().toString().matches("libstrokelink-[0-9a-f]{16}\\.so"));
       expectEquals("the folder is private", "rwx------",
           PosixFilePermissions.toString(Files.getPosixFilePermissions(folder)));
       expectEquals("the loader's word", library + " (extracted from the jar)",

@@ -3,7 +3,6 @@ package wyvra.gui.tessel.keyboard;
 import static wyvra.gui.tessel.keyboard.Checks.expect;
 import static wyvra.gui.tessel.keyboard.Checks.expectEquals;
 
-import java.io.ByteArrayOutputStream;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
@@ -94,9 +93,7 @@ public final class KeyCodesEvdevTest {
     Process xkbcomp = new ProcessBuilder("xkbcomp", "-xkb", display, "-").start();
     String keymap;
     try (InputStream output = xkbcomp.getInputStream()) {
-      ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-      output.transferTo(bytes);
-      keymap = new String(bytes.toByteArray(), StandardCharsets.UTF_8);
+      keymap = new String(Checks.readAll(output), StandardCharsets.UTF_8);
     }
     expectEquals("xkbcomp's exit status", 0, xkbcomp.waitFor());
     String keycodesSection = keymap.substring(0, keymap.indexOf("xkb_types"));

@@ -3,7 +3,6 @@ package wyvra.gui.tessel.keyboard;
 import static wyvra.gui.tessel.keyboard.Checks.expect;
 import static wyvra.gui.tessel.keyboard.Checks.expectEquals;
 
-import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.InputStream;
 import java.nio.ByteBuffer;
@@ -111,9 +110,7 @@ public final class NativeLoaderTest {
   private static byte[] resourceBytes(String resource) throws Exception {
     try (InputStream stream = NativeLoader.class.getResourceAsStream("/" + resource)) {
       expect("the jar has " + resource, stream != null);
-      ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-      stream.transferTo(bytes);
-      return bytes.toByteArray();
+      return Checks.readAll(stream);
     }
   }
 
