@@ -35,14 +35,46 @@ add_test(NAME x11_embedded_vm
 
 set(end_to_end_tests x11_lifecycle x11_focus_release x11_class_loaders x11_embedded_vm)
 
-# A thousand windows opened, registered and disposed without unregistering,
-# and the census of what is left (64-bit: the census library is built there).
-# Without -Xcheck:jni: the AWT's own disposal of collected windows trips it,
-# with or without the library.
+# Registrations made together: by eight threads at once as a copy of the
+# library's first, and from worker threads while the event thread disposes
+# and shows their frame (20 s).
+foreach(check firstRegistrationsAtOnce registrationsWhileShownAndDisposed)
+  add_test(NAME x11_concurrent_registrations.${check}
+           COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                   strokelink.x11test.ConcurrentRegistrationsTest ${check})
+  list(APPEND end_to_end_tests x11_concurrent_registrations.${check})
+endforeach()
+
+# Where handlers are called and where what they throw goes.
+foreach(check handlerThrows onTheEventThread)
+  add_test(NAME x11_handler_calls.${check}
+           COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                   strokelink.x11test.HandlerCallsTest ${check})
+  list(APPEND end_to_end_tests x11_handler_calls.${check})
+endforeach()
+
+# Hundreds of registrations, live or forgotten, in the heap the VM chooses.
+# The forgotten ones without -Xcheck:jni: the AWT's own disposal of
+# collected windows trips it, with or without the library.
+add_test(NAME x11_many_registrations.live200
+         COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                 strokelink.x11test.ManyRegistrationsTest live200)
+list(APPEND end_to_end_tests x11_many_registrations.live200)
+foreach(check forgotten150 forgotten1000)
+  add_test(NAME x11_many_registrations.${check}
+           COMMAND ${with_xvfb} timeout --kill-after=10 ${vm_timeout} ${java}
+                   ${end_to_end_options} strokelink.x11test.ManyRegistrationsTest ${check})
+  list(APPEND end_to_end_tests x11_many_registrations.${check})
+endforeach()
+
+# 64-bit only: the census library that counts the VM's global references is
+# built there.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(census_options -Dstrokelink.testSupport=$<TARGET_FILE:x11_test_support>)
+  # A thousand windows opened, registered and disposed without
+  # unregistering, and the count of what is left. Without -Xcheck:jni, as above.
   add_test(NAME x11_lifecycle.forgotten_registrations
-           COMMAND ${with_xvfb} timeout --kill-after=10 ${vm_timeout} ${java} -Xmx128m
-                   -XX:+UseSerialGC -Dstrokelink.testSupport=$<TARGET_FILE:x11_test_support>
+           COMMAND ${with_xvfb} timeout --kill-after=10 ${vm_timeout} ${java} ${census_options}
                    ${end_to_end_options} strokelink.x11test.LifecycleTest forgottenRegistrations)
   list(APPEND end_to_end_tests x11_lifecycle.forgotten_registrations)
 endif()
