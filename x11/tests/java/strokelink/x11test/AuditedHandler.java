@@ -8,9 +8,9 @@ import java.util.Set;
 
 /**
  * A recording handler that also notes what no call may be: one off the event
- * dispatch thread, one after its last registration's unregistration returned,
- * a release of a key it was not told is pressed. Counts its presses and
- * releases, and lets a test wait for a count.
+ * dispatch thread, one after its last registration's unregistration returned.
+ * Knows which keys it was told are down; counts its presses and releases,
+ * and lets a test wait for a count.
  */
 public class AuditedHandler extends RecordingHandler {
   final String name;
@@ -39,9 +39,9 @@ public class AuditedHandler extends RecordingHandler {
   public void notifyKeyReleased(short code) {
     audit("R" + code);
     synchronized (this) {
-      if (!held.remove(code)) {
-        faults.add(name + ": R" + code + " without a press");
-      }
+      // A release without a press is no fault: a key pressed elsewhere may
+      // come up here.
+      held.remove(code);
       releases++;
       notifyAll();
     }

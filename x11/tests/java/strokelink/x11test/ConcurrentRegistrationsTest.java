@@ -240,8 +240,14 @@ public final class ConcurrentRegistrationsTest {
     }
   }
 
+  /** The exception and where in the AWT it was thrown (else where at all). */
   private static String describe(Throwable e) {
     StackTraceElement[] trace = e.getStackTrace();
+    for (StackTraceElement frame : trace) {
+      if (frame.getClassName().startsWith("java.awt.")) {
+        return e + " at " + frame;
+      }
+    }
     return e + (trace.length > 0 ? " at " + trace[0] : "");
   }
 }
