@@ -35,13 +35,19 @@ add_test(NAME x11_embedded_vm
 
 set(end_to_end_tests x11_lifecycle x11_focus_release x11_class_loaders x11_embedded_vm)
 
+# Frames shown and disposed over and over: without the XRender pipeline,
+# as JDK 17's frees a picture twice at times when a frame that was drawn is
+# disposed (RenderBadPicture, on the toolkit thread), which -Xcheck:jni then
+# reports, with or without the library.
+set(window_churn_options -Dsun.java2d.xrender=false)
+
 # Registrations made together: by eight threads at once as a copy of the
 # library's first, and from worker threads while the event thread disposes
 # and shows their frame (20 s).
 foreach(check firstRegistrationsAtOnce registrationsWhileShownAndDisposed)
   add_test(NAME x11_concurrent_registrations.${check}
            COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
-                   strokelink.x11test.ConcurrentRegistrationsTest ${check})
+                   ${window_churn_options} strokelink.x11test.ConcurrentRegistrationsTest ${check})
   list(APPEND end_to_end_tests x11_concurrent_registrations.${check})
 endforeach()
 
@@ -77,6 +83,16 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
            COMMAND ${with_xvfb} timeout --kill-after=10 ${vm_timeout} ${java} ${census_options}
                    ${end_to_end_options} strokelink.x11test.LifecycleTest forgottenRegistrations)
   list(APPEND end_to_end_tests x11_lifecycle.forgotten_registrations)
+
+  # The application-life fuzzer on a few fixed seeds; scripts/fuzz-app-life.sh
+  # runs this command over a range of seeds for as long as asked.
+  foreach(seed 1 2 3)
+    add_test(NAME x11_app_life_fuzz.seed${seed}
+             COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                     ${census_options} ${window_churn_options} -Dstrokelink.seed=${seed}
+                     strokelink.x11test.AppLifeFuzzer)
+    list(APPEND end_to_end_tests x11_app_life_fuzz.seed${seed})
+  endforeach()
 endif()
 math(EXPR end_to_end_timeout "${vm_timeout} + 30")
 set_tests_properties(${end_to_end_tests} PROPERTIES TIMEOUT ${end_to_end_timeout})

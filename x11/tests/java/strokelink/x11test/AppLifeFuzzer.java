@@ -64,6 +64,14 @@ public final class AppLifeFuzzer {
   private static final int MAX_FRAMES = 3;
   private static final int MAX_CHILDREN = 6;
   private static final int COLLECTION_EVERY = 4;
+  /**
+   * Components let go that the AWT itself may still hold (its focus and
+   * input method state keeps the last few components and windows that had
+   * the focus, past any flush found; seen without the library: one at a
+   * time). A leak of the library's would keep every one let go, by the dozen.
+   */
+  private static final int AWT_KEEPS = 2;
+  private static final String LOADER_OF = "the class loader of the plugin of ";
   /** The least time between a frame's showing and disposal (see ConcurrentRegistrationsTest). */
   private static final long PACE_MS = ConcurrentRegistrationsTest.AWT_PACE_MS;
   /** How long what was let go may take to be collected. */
@@ -89,6 +97,8 @@ public final class AppLifeFuzzer {
   private final List<WeakReference<AuditedHandler>> allHandlers = new ArrayList<>();
   /** What the application let go, by name, to be collected. */
   private final Map<String, WeakReference<Object>> letGo = new HashMap<>();
+  /** The components let go that each handler was registered on, by name. */
+  private final Map<String, List<String>> droppedWith = new HashMap<>();
   private LibraryCopy plugin;
   private AppLifePart pluginPart;
   private boolean pluginChanging;
@@ -448,9 +458,12 @@ public final class AppLifeFuzzer {
       return;
     }
     note("focus " + child);
-    onEventThread("requestFocus()", () -> {
+    // Within the focused window: a request into another window waits for
+    // that window's activation, which no window manager here brings, and
+    // the AWT keeps the component meanwhile.
+    onEventThread("requestFocusInWindow()", () -> {
       if (!child.dropped && child.component.isShowing()) {
-        child.component.requestFocus();
+        child.component.requestFocusInWindow();
       }
     });
   }
@@ -627,11 +640,13 @@ public final class AppLifeFuzzer {
       children.remove(part);
       for (Registration registration : registrations) {
         letRegistrationGo(registration.handler, false);
+        droppedWith.computeIfAbsent(registration.handler.name, name -> new ArrayList<>())
+            .add(part.name);
       }
       letGo.put(part.name, new WeakReference<>(part.component));
       if (part == pluginPart) {
         if (plugin != application) {
-          letGo.put("the plugin's class loader", new WeakReference<>(plugin.loader));
+          letGo.put(LOADER_OF + part.name, new WeakReference<>(plugin.loader));
         }
         plugin = null;
         pluginPart = null;
@@ -787,6 +802,9 @@ public final class AppLifeFuzzer {
   private void focusOn(Component target) throws Exception {
     try {
       JFrame frame = (JFrame) javax.swing.SwingUtilities.getWindowAncestor(target);
+      if (frame != null) {
+        Keyboard.await(frame.getTitle() + " is showing", frame::isShowing);
+      }
       if (frame != null && !frame.isFocused()) {
         EventQueue.invokeAndWait(frame::toFront);
         Keyboard.click(target);
@@ -985,25 +1003,27 @@ public final class AppLifeFuzzer {
   private void checkCollected() throws Exception {
     List<String> kept = stillThere();
     long deadline = System.currentTimeMillis() + COLLECTION_MS;
-    while (!kept.isEmpty() && System.currentTimeMillis() < deadline) {
+    while (!unexplained(kept).isEmpty() && System.currentTimeMillis() < deadline) {
       passFocusOn();
-      for (int i = 0; i < 10 && !kept.isEmpty(); i++) {
+      for (int i = 0; i < 10 && !unexplained(kept).isEmpty(); i++) {
         EventQueue.invokeAndWait(() -> {});
         System.gc();
         Thread.sleep(50);
         kept = stillThere();
       }
     }
-    if (!kept.isEmpty()) {
+    if (!unexplained(kept).isEmpty()) {
       fail("not collected " + COLLECTION_MS / 1000 + " s after the application let them go: "
           + kept);
+    } else if (!kept.isEmpty()) {
+      note("checkpoint: kept (by the AWT, as far as can be told): " + kept);
     }
     boolean registered;
     synchronized (this) {
       registered = !liveHandlers.isEmpty();
     }
     int listeners = Toolkit.getDefaultToolkit().getAWTEventListeners().length;
-    if (!registered && kept.isEmpty() && listeners != listenersBefore) {
+    if (!registered && unexplained(kept).isEmpty() && listeners != listenersBefore) {
       fail("with nothing registered, " + (listeners - listenersBefore)
           + " toolkit listener(s) more than before the first registration");
     }
@@ -1041,6 +1061,36 @@ public final class AppLifeFuzzer {
     EventQueue.invokeAndWait(passing[0]::dispose);
     passing[0] = null;
     focusOn(anchor.getContentPane().getComponent(0));
+  }
+
+  /**
+   * What is kept that the AWT's own keeping does not explain: more than
+   * AWT_KEEPS components, and any handler or plugin loader that no kept
+   * component holds.
+   */
+  private synchronized List<String> unexplained(List<String> kept) {
+    List<String> components = new ArrayList<>();
+    for (String name : kept) {
+      if (letGo.containsKey(name) && !name.startsWith(LOADER_OF)) {
+        components.add(name);
+      }
+    }
+    if (components.size() > AWT_KEEPS) {
+      return kept;
+    }
+    List<String> unexplained = new ArrayList<>();
+    for (String name : kept) {
+      if (components.contains(name)) {
+        continue;
+      }
+      boolean heldByKept = name.startsWith(LOADER_OF)
+          ? components.contains(name.substring(LOADER_OF.length()))
+          : !Collections.disjoint(droppedWith.getOrDefault(name, List.of()), components);
+      if (!heldByKept) {
+        unexplained.add(name);
+      }
+    }
+    return unexplained;
   }
 
   /** What was let go and is still there; handlers no registration the application holds keeps. */
