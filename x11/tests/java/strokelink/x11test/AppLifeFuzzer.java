@@ -102,6 +102,8 @@ public final class AppLifeFuzzer {
   private LibraryCopy plugin;
   private AppLifePart pluginPart;
   private boolean pluginChanging;
+  /** Copies of the library plugins loaded since the census before (each unloaded again by the end). */
+  private int pluginCopies;
   private int names;
 
   private final List<String> failures = Collections.synchronizedList(new ArrayList<>());
@@ -668,6 +670,9 @@ public final class AppLifeFuzzer {
     try {
       if (comes) {
         LibraryCopy copy = WITHOUT_LIBRARY ? application : LibraryCopy.load("plugin");
+        synchronized (this) {
+          pluginCopies++;
+        }
         AppLifePart canvas = newChild(frame, true);
         AuditedHandler handler = handlerFor(choices);
         synchronized (canvas) {
@@ -997,6 +1002,9 @@ public final class AppLifeFuzzer {
       return;
     }
     censusBefore = VmCensus.takeCounts(AuditedHandler.class);
+    synchronized (this) {
+      pluginCopies = 0;
+    }
   }
 
   /** Everything let go is collected; with nothing registered, the toolkit listener is gone. */
@@ -1149,7 +1157,10 @@ public final class AppLifeFuzzer {
       try {
         VmCensus.expectGlobalReferencesBack(censusBefore, after);
       } catch (AssertionError e) {
-        fail(e.getMessage());
+        synchronized (this) {
+          fail(e.getMessage() + ", with " + pluginCopies
+              + " plugin copies of the library loaded and let go meanwhile");
+        }
       }
     }
   }
