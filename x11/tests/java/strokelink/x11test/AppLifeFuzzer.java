@@ -116,6 +116,8 @@ public final class AppLifeFuzzer {
   private final Map<AuditedHandler, Boolean> unregisteredWhileHeld =
       Collections.synchronizedMap(new IdentityHashMap<>());
   private VmCensus censusBefore;
+  /** Each handler's presses when the key was held; main thread only. */
+  private final Map<AuditedHandler, Integer> pressesAtHold = new IdentityHashMap<>();
   private final KeyTargets keyTargets = KeyTargets.install();
   /** A frame outside the world that takes the focus before collections: the focus manager holds its focused window. */
   private JFrame anchor;
@@ -705,8 +707,7 @@ public final class AppLifeFuzzer {
     EventQueue.invokeAndWait(() -> {});
     String released = heldKey;
     if (heldKey != null) {
-      Keyboard.type("-" + heldKey);
-      heldKey = null;
+      releaseHeldKey();
     }
     List<AppLifePart> targets = targets();
     int typings = targets.isEmpty() ? 0 : 1 + random.nextInt(3);
@@ -716,11 +717,13 @@ public final class AppLifeFuzzer {
     for (int i = 0; i < typings && failures.isEmpty(); i++) {
       typeAndCheck(targets.get(random.nextInt(targets.size())), i == 0 ? released : null);
       if (i == 0 && released != null) {
-        checkHeldKeysReleased();
+        checkHeldKeysReleased(released);
       }
     }
     collectFaults();
+    // Neither may keep a handler from its collection.
     unregisteredWhileHeld.clear();
+    pressesAtHold.clear();
     if (failures.isEmpty() && number == 1) {
       unregisterAll();
       takeCensusBefore();
@@ -734,6 +737,18 @@ public final class AppLifeFuzzer {
     if (failures.isEmpty()) {
       log.clear();
     }
+  }
+
+  /** Releases the held key and waits for its release, wherever the focus is now. */
+  private void releaseHeldKey() throws Exception {
+    keyTargets.clear();
+    Keyboard.type("-" + heldKey);
+    if (keyTargets.awaitRelease(JAVA_KEY_CODES[codeOf(heldKey) - 30]) == null) {
+      note("checkpoint: the release of " + heldKey + " went nowhere");
+    }
+    keyTargets.clear();
+    heldKey = null;
+    EventQueue.invokeAndWait(() -> {});
   }
 
   /** Showing canvases and panels. */
@@ -924,13 +939,20 @@ public final class AppLifeFuzzer {
     }
   }
 
-  /** Every press a handler saw while the key was held ended with a release. */
-  private void checkHeldKeysReleased() {
+  /**
+   * Every press of the held key a handler saw ended with a release, but for
+   * handlers unregistered meanwhile (unregistration reports nothing).
+   */
+  private void checkHeldKeysReleased(String key) {
+    short code = (short) codeOf(key);
     for (AuditedHandler handler : reachableHandlers()) {
-      if (!handler.heldKeys().isEmpty() && !unregisteredWhileHeld.containsKey(handler)) {
-        fail(handler.name + " was left with " + handler.heldKeys() + " pressed");
+      boolean pressedMeanwhile = handler.presses() > pressesAtHold.getOrDefault(handler, 0);
+      if (pressedMeanwhile && handler.heldKeys().contains(code)
+          && !unregisteredWhileHeld.containsKey(handler)) {
+        fail(handler.name + " was left with " + code + " pressed");
       }
     }
+    pressesAtHold.clear();
   }
 
   private void collectFaults() {
@@ -945,6 +967,10 @@ public final class AppLifeFuzzer {
   private void hold(AppLifePart target) throws Exception {
     focusOn(target.component);
     String key = KEYS[random.nextInt(KEYS.length)];
+    pressesAtHold.clear();
+    for (AuditedHandler handler : reachableHandlers()) {
+      pressesAtHold.put(handler, handler.presses());
+    }
     keyTargets.clear();
     Keyboard.type("+" + key);
     heldKey = key;
@@ -958,7 +984,7 @@ public final class AppLifeFuzzer {
     Map<AuditedHandler, Integer> receivers = receivers(pressedIn);
     pressedIn = null;
     for (AuditedHandler handler : reachableHandlers()) {
-      boolean pressed = handler.heldKeys().contains((short) codeOf(key));
+      boolean pressed = handler.presses() > pressesAtHold.getOrDefault(handler, 0);
       if (pressed != receivers.containsKey(handler)) {
         fail(key + " held in " + target + ": " + handler.name
             + (pressed ? " had its press, meant for " : " missed its press, meant for ")
@@ -1121,9 +1147,10 @@ public final class AppLifeFuzzer {
   /** The application ends: unregisters what it holds, lets every window go, and the checks of the end. */
   private void end() throws Exception {
     if (heldKey != null) {
-      Keyboard.type("-" + heldKey);
-      heldKey = null;
+      releaseHeldKey();
     }
+    unregisteredWhileHeld.clear();
+    pressesAtHold.clear();
     unregisterAll();
     List<AppLifePart> all;
     synchronized (this) {
