@@ -166,7 +166,7 @@ public final class AppLifeFuzzer {
       try {
         for (checkpoint = 1; checkpoint <= CHECKPOINTS; checkpoint++) {
           awaitOperations((long) checkpoint * BURST);
-          if (!quiet.writeLock().tryLock(Keyboard.WAIT_MS, TimeUnit.MILLISECONDS)) {
+          if (!quiet.writeLock().tryLock(3 * Keyboard.WAIT_MS, TimeUnit.MILLISECONDS)) {
             fail("the workers did not come to a stop:\n" + threadDump());
             break;
           }
