@@ -35,43 +35,47 @@ add_test(NAME x11_embedded_vm
 
 set(end_to_end_tests x11_lifecycle x11_focus_release x11_class_loaders x11_embedded_vm)
 
-# Frames shown and disposed over and over: without the XRender pipeline,
-# as JDK 17's frees a picture twice at times when a frame that was drawn is
-# disposed (RenderBadPicture, on the toolkit thread), which -Xcheck:jni then
-# reports, with or without the library.
-set(window_churn_options -Dsun.java2d.xrender=false)
+# The tests of registrations together, 64-bit only: through qemu and -Xint
+# they would take long, and what they test is the same code on both.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # Frames shown and disposed over and over: without the XRender pipeline,
+  # as JDK 17's frees a picture twice at times when a frame that was drawn is
+  # disposed (RenderBadPicture, on the toolkit thread), which -Xcheck:jni then
+  # reports, with or without the library.
+  set(window_churn_options -Dsun.java2d.xrender=false)
 
-# Registrations made together: by eight threads at once as a copy of the
-# library's first, and from worker threads while the event thread disposes
-# and shows their frame (20 s).
-foreach(check firstRegistrationsAtOnce registrationsWhileShownAndDisposed)
-  add_test(NAME x11_concurrent_registrations.${check}
+  # Registrations made together: by eight threads at once as a copy of the
+  # library's first, and from worker threads while the event thread disposes
+  # and shows their frame (20 s).
+  foreach(check firstRegistrationsAtOnce registrationsWhileShownAndDisposed)
+    add_test(NAME x11_concurrent_registrations.${check}
+             COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                     ${window_churn_options} strokelink.x11test.ConcurrentRegistrationsTest ${check})
+    list(APPEND end_to_end_tests x11_concurrent_registrations.${check})
+  endforeach()
+
+  # Where handlers are called and where what they throw goes.
+  foreach(check handlerThrows onTheEventThread)
+    add_test(NAME x11_handler_calls.${check}
+             COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
+                     strokelink.x11test.HandlerCallsTest ${check})
+    list(APPEND end_to_end_tests x11_handler_calls.${check})
+  endforeach()
+
+  # Hundreds of registrations, live or forgotten, in the heap the VM chooses.
+  # The forgotten ones without -Xcheck:jni: the AWT's own disposal of
+  # collected windows trips it, with or without the library.
+  add_test(NAME x11_many_registrations.live200
            COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
-                   ${window_churn_options} strokelink.x11test.ConcurrentRegistrationsTest ${check})
-  list(APPEND end_to_end_tests x11_concurrent_registrations.${check})
-endforeach()
-
-# Where handlers are called and where what they throw goes.
-foreach(check handlerThrows onTheEventThread)
-  add_test(NAME x11_handler_calls.${check}
-           COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
-                   strokelink.x11test.HandlerCallsTest ${check})
-  list(APPEND end_to_end_tests x11_handler_calls.${check})
-endforeach()
-
-# Hundreds of registrations, live or forgotten, in the heap the VM chooses.
-# The forgotten ones without -Xcheck:jni: the AWT's own disposal of
-# collected windows trips it, with or without the library.
-add_test(NAME x11_many_registrations.live200
-         COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
-                 strokelink.x11test.ManyRegistrationsTest live200)
-list(APPEND end_to_end_tests x11_many_registrations.live200)
-foreach(check forgotten150 forgotten1000)
-  add_test(NAME x11_many_registrations.${check}
-           COMMAND ${with_xvfb} timeout --kill-after=10 ${vm_timeout} ${java}
-                   ${end_to_end_options} strokelink.x11test.ManyRegistrationsTest ${check})
-  list(APPEND end_to_end_tests x11_many_registrations.${check})
-endforeach()
+                   strokelink.x11test.ManyRegistrationsTest live200)
+  list(APPEND end_to_end_tests x11_many_registrations.live200)
+  foreach(check forgotten150 forgotten1000)
+    add_test(NAME x11_many_registrations.${check}
+             COMMAND ${with_xvfb} timeout --kill-after=10 ${vm_timeout} ${java}
+                     ${end_to_end_options} strokelink.x11test.ManyRegistrationsTest ${check})
+    list(APPEND end_to_end_tests x11_many_registrations.${check})
+  endforeach()
+endif()
 
 # 64-bit only: the census library that counts the VM's global references is
 # built there.
