@@ -54,8 +54,8 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     list(APPEND end_to_end_tests x11_concurrent_registrations.${check})
   endforeach()
 
-  # Where handlers are called and where what they throw goes.
-  foreach(check handlerThrows onTheEventThread)
+  # Which handler is called, where, and where what it throws goes.
+  foreach(check handlerThrows onTheEventThread earliestRegistration)
     add_test(NAME x11_handler_calls.${check}
              COMMAND ${with_xvfb} ${run_java} ${java} ${vm_timeout} - ${end_to_end_options}
                      strokelink.x11test.HandlerCallsTest ${check})

@@ -17,8 +17,10 @@ import java.util.function.Function;
 import wyvra.gui.tessel.keyboard.NativeLibrary;
 
 /**
- * Where the handler is called and where what it throws goes, on the JDK's
- * own AWT with real keys: only on the event dispatch thread, the releases
+ * Which handler is called, where, and where what it throws goes, on the
+ * JDK's own AWT with real keys: of a component registered twice, the one
+ * registered earlier, whatever the library did with other registrations
+ * meanwhile; only on the event dispatch thread, the releases
  * at the loss of the window included whatever thread takes the window away;
  * and an exception or error out of a handler reaches the uncaught-exception
  * handler of the thread that called it, as one out of an AWT listener does,
@@ -39,6 +41,7 @@ public final class HandlerCallsTest {
     Checks checks = new Checks();
     checks.add("handlerThrows", HandlerCallsTest::handlerThrows);
     checks.add("onTheEventThread", HandlerCallsTest::onTheEventThread);
+    checks.add("earliestRegistration", HandlerCallsTest::earliestRegistration);
     System.exit(checks.run(args) ? 0 : 1);
   }
 
@@ -106,6 +109,42 @@ public final class HandlerCallsTest {
         NativeLibrary.unregisterKeyEventHandler(window.canvas, null);
         EventQueue.invokeAndWait(window.frame::dispose);
       }
+    }
+  }
+
+  // A component registered twice, its second registration made after
+  // another component's registration ended (so that it may take the place
+  // that one left): the earlier registration reports, and after one
+  // unregistration, which ends the earlier, the later one does.
+  private static void earliestRegistration() throws Exception {
+    CanvasFrame window = new CanvasFrame("registered twice");
+    CanvasFrame other = new CanvasFrame("registered before");
+    AuditedHandler earlier = new AuditedHandler("earlier");
+    AuditedHandler later = new AuditedHandler("later");
+    try {
+      NativeLibrary.registerKeyEventHandler(other.canvas, new AuditedHandler("other"));
+      NativeLibrary.registerKeyEventHandler(window.canvas, earlier);
+      NativeLibrary.unregisterKeyEventHandler(other.canvas, null);
+      NativeLibrary.registerKeyEventHandler(window.canvas, later);
+      show(window.frame);
+      focus(window.canvas);
+      typeAndWait(window.canvas, "AC01");
+      expectEquals("the earlier registration", "P30 R30", earlier.takeEvents());
+      expectEquals("the later registration", "", later.takeEvents());
+      NativeLibrary.unregisterKeyEventHandler(window.canvas, null);
+      earlier.retire();
+      typeAndWait(window.canvas, "AC02");
+      expectEquals("the later registration, once the earlier ended", "P31 R31",
+          later.takeEvents());
+      expectEquals("the earlier registration, ended", "", earlier.takeEvents());
+      List<String> faults = new ArrayList<>(earlier.takeFaults());
+      faults.addAll(later.takeFaults());
+      expectEquals("what their calls showed", "[]", faults.toString());
+    } finally {
+      NativeLibrary.unregisterKeyEventHandler(window.canvas, null);
+      NativeLibrary.unregisterKeyEventHandler(window.canvas, null);
+      EventQueue.invokeAndWait(window.frame::dispose);
+      EventQueue.invokeAndWait(other.frame::dispose);
     }
   }
 
