@@ -8,6 +8,8 @@ import java.awt.EventQueue;
 import java.awt.Point;
 import java.awt.Window;
 import java.io.File;
+import java.awt.event.KeyAdapter;
+import java.awt.event.KeyEvent;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -49,7 +51,7 @@ public final class Keyboard {
     Process tool = new ProcessBuilder("bash", "-c", "set -o pipefail; setxkbmap -keycodes "
         + numbering + " -print | xkbcomp -w 0 - \"$DISPLAY\"")
                        .redirectError(ProcessBuilder.Redirect.INHERIT)
-                       .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                       .redirectOutput(ProcessBuilder.Redirect.appendTo(new File("/dev/null")))
                        .start();
     expect("xkbcomp finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
     expectEquals("loading the " + numbering + " keycodes: exit status", 0, tool.exitValue());
@@ -72,6 +74,37 @@ public final class Keyboard {
                        .start();
     expect("xdotool finished", tool.waitFor(WAIT_MS, TimeUnit.MILLISECONDS));
     expectEquals("xdotool's exit status", 0, tool.exitValue());
+  }
+
+  /**
+   * Types full strokes of the keys into the component, which has the focus,
+   * and returns once its own key listener has seen their releases and the
+   * event thread has run everything queued before: the library sees a key
+   * event before the component's listeners do, so whatever it reports of
+   * these keys has been reported by then.
+   */
+  public static void typeAndWait(Component target, String... names) throws Exception {
+    int[] releases = {0};
+    KeyAdapter counter = new KeyAdapter() {
+      @Override
+      public void keyReleased(KeyEvent e) {
+        synchronized (releases) {
+          releases[0]++;
+        }
+      }
+    };
+    EventQueue.invokeAndWait(() -> target.addKeyListener(counter));
+    try {
+      type(names);
+      await(target.getName() + " got the releases of " + Arrays.asList(names), () -> {
+        synchronized (releases) {
+          return releases[0] >= names.length;
+        }
+      });
+      EventQueue.invokeAndWait(() -> {});
+    } finally {
+      EventQueue.invokeAndWait(() -> target.removeKeyListener(counter));
+    }
   }
 
   interface Condition {

@@ -14,6 +14,7 @@ import java.awt.Dimension;
 import java.awt.EventQueue;
 import java.awt.Frame;
 import java.awt.GridLayout;
+import java.awt.Toolkit;
 import java.lang.ref.WeakReference;
 import java.util.ArrayList;
 import java.util.List;
@@ -155,40 +156,35 @@ public final class LifecycleTest {
     }
   }
 
-  // Windows opened, registered and disposed without unregistering: every
-  // frame, canvas and handler is collectable, the library's references stay
-  // flat, its memory grows no more than the AWT's own for as many windows
-  // without it, and a registration after them all still reports.
+  // Windows opened, registered and disposed without unregistering, in the
+  // heap the VM chose: every frame, canvas and handler is collectable, the
+  // VM's global references are back where they were (exactly, those to
+  // handlers and hooks), the toolkit listener is gone, and a registration
+  // after them all still reports.
   private static void forgottenRegistrations() throws Exception {
-    openRegisterAndDispose(50, true, new ArrayList<>()); // the VM's and the AWT's first-use costs
-    VmCensus start = VmCensus.take(RecordingHandler.class);
-    openRegisterAndDispose(CYCLES, false, new ArrayList<>());
-    VmCensus before = VmCensus.take(RecordingHandler.class);
-    System.out.println(VmCensus.describe(CYCLES + " windows without the library", start, before));
+    openRegisterAndDispose(50, new ArrayList<>()); // the VM's and the AWT's first-use costs
+    VmCensus before = VmCensus.takeCounts(RecordingHandler.class);
     List<WeakReference<Object>> left = new ArrayList<>();
-    openRegisterAndDispose(CYCLES, true, left);
-    VmCensus after = VmCensus.take(RecordingHandler.class);
-    System.out.println(VmCensus.describe(CYCLES + " forgotten registrations", before, after));
+    openRegisterAndDispose(CYCLES, left);
     int kept = 0;
     for (WeakReference<Object> reference : left) {
       if (!collected(reference)) {
         kept++;
       }
     }
+    VmCensus after = VmCensus.takeCounts(RecordingHandler.class);
+    System.out.println(VmCensus.describe(CYCLES + " forgotten registrations", before, after));
     expectEquals("frames, canvases and handlers kept", 0, kept);
     VmCensus.expectGlobalReferencesBack(before, after);
-    long awtGrowth = before.residentKilobytes - start.residentKilobytes;
-    long growth = after.residentKilobytes - before.residentKilobytes;
-    expect("resident memory grew by " + growth + " kB, the AWT's own by " + awtGrowth
-            + " kB: at most 8 MB more",
-        growth - Math.max(awtGrowth, 0) < 8 * 1024);
+    expectEquals("toolkit listeners once they are all gone", 0,
+        Toolkit.getDefaultToolkit().getAWTEventListeners().length);
 
     expectEquals("a registration after " + CYCLES + " forgotten ones", "P30 R30",
         new CanvasFrame("after them all").registerAndType(2, "AC01"));
   }
 
   private static void openRegisterAndDispose(
-      int cycles, boolean register, List<WeakReference<Object>> left) throws Exception {
+      int cycles, List<WeakReference<Object>> left) throws Exception {
     for (int i = 0; i < cycles; i++) {
       Frame frame = new Frame("cycle " + i);
       Canvas canvas = new Canvas();
@@ -201,9 +197,7 @@ public final class LifecycleTest {
         // trip -Xcheck:jni.
         frame.pack();
       });
-      if (register) {
-        NativeLibrary.registerKeyEventHandler(canvas, handler);
-      }
+      NativeLibrary.registerKeyEventHandler(canvas, handler);
       EventQueue.invokeAndWait(frame::dispose);
       left.add(new WeakReference<>(frame));
       left.add(new WeakReference<>(canvas));

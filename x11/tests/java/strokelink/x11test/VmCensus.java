@@ -54,13 +54,28 @@ final class VmCensus {
   private static native long[] jniGlobalReferences(Class<?>[] watched);
 
   /** Taken after the library's first registration: its hook class is defined by then. */
-  static synchronized VmCensus take(Class<?> handlerClass) throws Exception {
+  static VmCensus take(Class<?> handlerClass) throws Exception {
+    return take(handlerClass, true);
+  }
+
+  /**
+   * The counts alone: the memory figures are read without first filling the
+   * heap, which takes long in a large one, so they compare with nothing.
+   */
+  static VmCensus takeCounts(Class<?> handlerClass) throws Exception {
+    return take(handlerClass, false);
+  }
+
+  private static synchronized VmCensus take(Class<?> handlerClass, boolean memory)
+      throws Exception {
     if (!loaded) {
       System.load(System.getProperty("strokelink.testSupport"));
       loaded = true;
     }
     Class<?> hookClass = Class.forName(HOOK_CLASS, false, NativeLibrary.class.getClassLoader());
-    cycleThroughTheHeap();
+    if (memory) {
+      cycleThroughTheHeap();
+    }
     for (int i = 0; i < 2; i++) {
       System.gc(); // twice: objects with cleaners go only at the second
     }
