@@ -19,7 +19,9 @@ struct HookClass {
   // it the library itself, from ever being unloaded. The loader holds the
   // class as long as it lives, and the library lives no longer.
   jclass hookClass;
-  jclass componentClass;  // global reference to java.awt.Component
+  // java.awt.Component is looked up at each registration instead of held:
+  // a global reference would outlive an unloaded copy of the library.
+  bool awtPresent;
   jmethodID isLightweight;
   jmethodID install;
   jmethodID remove;
@@ -117,13 +119,13 @@ void loadComponentClass(JNIEnv* env, HookClass& loaded) {
   }
   loaded.isLightweight = env->GetMethodID(component, "isLightweight", "()Z");
   clearedException(env);
-  loaded.componentClass = static_cast<jclass>(env->NewGlobalRef(component));
+  loaded.awtPresent = true;
   env->DeleteLocalRef(component);
 }
 
 // Defines and binds the hook class; false when the AWT or the VM refuses.
 bool loadHookClass(JNIEnv* env, HookClass& loaded) {
-  if (loaded.componentClass == nullptr) return false;
+  if (!loaded.awtPresent) return false;
   jclass local = defineHookClass(env);
   if (local == nullptr) return false;
   bool complete = bindHookClass(env, local, loaded);
@@ -168,8 +170,15 @@ bool setUp(JNIEnv* env) {
 }  // namespace
 
 ComponentKind componentKindOf(JNIEnv* env, jobject object) {
-  if (!setUp(env) || hookClass.componentClass == nullptr) return ComponentKind::kHeavyweight;
-  if (!env->IsInstanceOf(object, hookClass.componentClass)) return ComponentKind::kNotAComponent;
+  if (!setUp(env) || !hookClass.awtPresent) return ComponentKind::kHeavyweight;
+  jclass component = env->FindClass("java/awt/Component");
+  if (component == nullptr) {
+    env->ExceptionClear();
+    return ComponentKind::kHeavyweight;
+  }
+  const bool isComponent = env->IsInstanceOf(object, component) != JNI_FALSE;
+  env->DeleteLocalRef(component);
+  if (!isComponent) return ComponentKind::kNotAComponent;
   if (hookClass.isLightweight == nullptr) return ComponentKind::kHeavyweight;
   const bool lightweight = env->CallBooleanMethod(object, hookClass.isLightweight) != JNI_FALSE;
   if (clearedException(env)) return ComponentKind::kHeavyweight;
