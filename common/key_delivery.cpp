@@ -74,32 +74,60 @@ void deliverKey(JNIEnv* env, RegistrationId id, bool pressed, KeyCode code, EnvS
   endDelivery(call.delivery);
 }
 
-void releaseHeldKeys(JNIEnv* env, RegistrationId id, EnvSource envSource) {
-  KeySet held;
+namespace {
+
+// Reports released, once each, the held keys not in kept (all of them for a
+// null kept); at a focus loss the key stream ends too.
+void releaseHeldKeysBut(JNIEnv* env, RegistrationId id, EnvSource envSource, const KeySet* kept,
+                        bool focusLost) {
+  KeySet released;
   Call call;
   {
     TableGuard guard;
     Registration* registration = registrationFor(id);
     if (registration == nullptr) return;
-    keyStreamLostFocus(registration->stream, registration->releasedEarly);
+    if (focusLost) keyStreamLostFocus(registration->stream, registration->releasedEarly);
     if (registration->held.empty() || (env == nullptr && envSource == nullptr)) return;
-    held = registration->held;
     for (int code = 0; code < KeySet::kCodes; ++code) {
-      if (held.contains(static_cast<KeyCode>(code))) {
-        registration->releasedEarly.add(static_cast<KeyCode>(code));
-      }
+      const auto key = static_cast<KeyCode>(code);
+      if (!registration->held.contains(key) || (kept != nullptr && kept->contains(key))) continue;
+      released.add(key);
+      registration->held.remove(key);
+      registration->releasedEarly.add(key);
     }
-    registration->held.clear();
+    if (released.empty()) return;
     beginCall(*registration, call);
   }
   if (!haveEnv(env, envSource, call)) return;
   knowMethods(env, id, call);
   for (int code = 0; code < KeySet::kCodes; ++code) {
-    if (held.contains(static_cast<KeyCode>(code))) {
+    if (released.contains(static_cast<KeyCode>(code))) {
       callHandlerMethod(env, call.handler, call.methods.released, static_cast<KeyCode>(code));
     }
   }
   endDelivery(call.delivery);
+}
+
+}  // namespace
+
+void releaseHeldKeys(JNIEnv* env, RegistrationId id, EnvSource envSource) {
+  releaseHeldKeysBut(env, id, envSource, nullptr, true);
+}
+
+bool holdsKeysBesides(RegistrationId id, KeyCode code) {
+  TableGuard guard;
+  const Registration* registration = registrationFor(id);
+  if (registration == nullptr) return false;
+  KeySet others = registration->held;
+  others.remove(code);
+  return !others.empty();
+}
+
+void releaseKeysNoLongerDown(JNIEnv* env, RegistrationId id, const KeySet& stillDown,
+                             KeyCode code) {
+  KeySet kept = stillDown;
+  kept.add(code);
+  releaseHeldKeysBut(env, id, nullptr, &kept, false);
 }
 
 WindowRegistration registrationOfWindow(NativeWindowId window) {

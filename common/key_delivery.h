@@ -18,8 +18,8 @@ using EnvSource = JNIEnv* (*)();
 
 // Reports a press or release, unless the registration is gone. A release of
 // a key that a focus loss released already is not reported; a release of a
-// key the handler never saw pressed is reported as a press and a release. A null env is
-// taken from envSource.
+// key the handler never saw pressed is reported as a press and a release. A
+// null env is taken from envSource.
 void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode code,
                 EnvSource envSource = nullptr);
 
@@ -27,6 +27,17 @@ void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode 
 // handler saw pressed and not yet released, once each, and ends what the
 // platform's key stream was in the middle of (key_stream.h).
 void releaseHeldKeys(JNIEnv* env, RegistrationId registration, EnvSource envSource = nullptr);
+
+// Whether the handler saw a key other than code pressed and not released:
+// only then can a release it never got be missing.
+bool holdsKeysBesides(RegistrationId registration, KeyCode code);
+
+// Reports released, once each, the keys the handler saw pressed that are not
+// in stillDown (nor code, whose own event is on its way): their releases
+// went elsewhere (an application's KeyEventDispatcher consumed them). Their
+// real releases, should they come later, are not reported again.
+void releaseKeysNoLongerDown(JNIEnv* env, RegistrationId registration, const KeySet& stillDown,
+                             KeyCode code);
 
 // The registration whose keys the hooked window reports: the first that
 // hooked it, whether it reports the window's own keys, and the platform's

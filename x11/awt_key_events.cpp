@@ -6,6 +6,27 @@
 #include "common/platform.h"
 #include "keycode_map.h"
 
+namespace {
+
+// What the server says of the keyboard, for the event thread.
+thread_local KeySet keysDown;
+thread_local bool keysDownKnown;
+
+void askKeysDown() { keysDownKnown = codesOfKeysDown(&keysDown); }
+
+// A release an application's KeyEventDispatcher consumed never reaches the
+// toolkit's listeners. When the handler holds keys besides this one, the
+// server is asked which are still down (a round trip, only then), and the
+// others are reported released before this key.
+void releaseKeysReleasedElsewhere(JNIEnv* env, RegistrationId registration, KeyCode code) {
+  if (!holdsKeysBesides(registration, code)) return;
+  keysDownKnown = false;
+  underAwtLock(env, askKeysDown);
+  if (keysDownKnown) releaseKeysNoLongerDown(env, registration, keysDown, code);
+}
+
+}  // namespace
+
 void onAwtKeyEvent(JNIEnv* env, RegistrationId registration, NativeWindowId /*window*/, jint id,
                    jobject keyEvent) {
   if (id != kAwtKeyPressed && id != kAwtKeyReleased) return;
@@ -18,5 +39,6 @@ void onAwtKeyEvent(JNIEnv* env, RegistrationId registration, NativeWindowId /*wi
   if (keycodeMapStale()) underAwtLock(env, rereadKeycodeMap);
   const KeyCode code = keyCodeForXKeycode(static_cast<unsigned>(rawCode));
   if (code <= 0) return;
+  releaseKeysReleasedElsewhere(env, registration, code);
   deliverKey(env, registration, id == kAwtKeyPressed, code);
 }

@@ -102,3 +102,16 @@ KeyCode keyCodeForXKeycode(unsigned keycode) {
   if (!mapped.load(std::memory_order_acquire)) return codeForXFree86Keycode(keycode);
   return mappedCodes[keycode].load(std::memory_order_relaxed);
 }
+
+bool codesOfKeysDown(KeySet* down) {
+  Display* display = mappedDisplay.load(std::memory_order_relaxed);
+  if (display == nullptr) return false;
+  char keys[kKeycodeCount / 8] = {};
+  XQueryKeymap(display, keys);
+  down->clear();
+  for (unsigned keycode = 0; keycode < kKeycodeCount; ++keycode) {
+    if ((keys[keycode / 8] >> (keycode % 8) & 1) == 0) continue;
+    if (const KeyCode code = keyCodeForXKeycode(keycode)) down->add(code);
+  }
+  return true;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/java_contract.h"
+#include "common/key_set.h"
 #include "x11_headers.h"  // include first: it renames Xlib's KeyCode to XKeyCode
 
 // Asks the server (through XKB) the name of each of its keycodes and maps every keycode to
@@ -28,3 +29,8 @@ void rereadKeycodeMap();
 // XFree86 number (such keys are not reported). Before any update: keycode - 8, and 0 for
 // keycodes up to 8. Lock-free and allocation-free: called for every key event, from any thread.
 KeyCode keyCodeForXKeycode(unsigned keycode);
+
+// The codes of the keys the server says are down now (one round trip), asked
+// on the display the map was last read from; false before there is one. The
+// caller holds the AWT's lock.
+bool codesOfKeysDown(KeySet* down);

@@ -43,6 +43,7 @@ public final class FocusReleaseTest {
     checks.add("heldWhileAnotherFrameIsActivated", FocusReleaseTest::heldWhileAnotherFrameIsActivated);
     checks.add("heldKeyRepeats", FocusReleaseTest::heldKeyRepeats);
     checks.add("redispatchedEvent", FocusReleaseTest::redispatchedEvent);
+    checks.add("consumedRelease", FocusReleaseTest::consumedRelease);
     checks.add("applicationListenerUnchanged", FocusReleaseTest::applicationListenerUnchanged);
     checks.add("heldWhileTheFrameIsDisposed", FocusReleaseTest::heldWhileTheFrameIsDisposed);
     boolean passed = checks.run(args);
@@ -182,6 +183,36 @@ public final class FocusReleaseTest {
       });
     } finally {
       manager.removeKeyEventDispatcher(redispatcher);
+    }
+  }
+
+  // An application's KeyEventDispatcher consumes F1's release: the toolkit's
+  // listeners never see it. The handler gets it before the next key, not
+  // only at the next focus loss.
+  private static void consumedRelease() throws Exception {
+    KeyEventDispatcher consumer = new KeyEventDispatcher() {
+      @Override
+      public boolean dispatchKeyEvent(KeyEvent e) {
+        return e.getID() == KeyEvent.KEY_RELEASED && e.getKeyCode() == KeyEvent.VK_F1;
+      }
+    };
+    KeyboardFocusManager manager = KeyboardFocusManager.getCurrentKeyboardFocusManager();
+    manager.addKeyEventDispatcher(consumer);
+    RecordingHandler handler = new RecordingHandler();
+    try {
+      withLeftRegistered(handler, () -> {
+        type("FK01");
+        expectEquals("F1, its release consumed", "P59", events(handler, 1));
+        type("AC01");
+        expectEquals("the next key", "R59 P30 R30", events(handler, 3));
+        // Held keys stay held: only keys that are up are released.
+        type("+LFSH", "AC01");
+        expectEquals("Shift held while A is typed", "P42 P30 R30", events(handler, 3));
+        type("-LFSH");
+        expectEquals("Shift's own release", "R42", events(handler, 1));
+      });
+    } finally {
+      manager.removeKeyEventDispatcher(consumer);
     }
   }
 
