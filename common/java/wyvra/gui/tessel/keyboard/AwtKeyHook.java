@@ -10,6 +10,7 @@ import java.awt.event.HierarchyEvent;
 import java.awt.event.HierarchyListener;
 import java.awt.event.KeyEvent;
 import java.lang.ref.WeakReference;
+import java.util.ArrayList;
 import java.util.Map;
 import java.util.WeakHashMap;
 
@@ -33,8 +34,8 @@ import java.util.WeakHashMap;
  * traversal (which takes Tab) and input methods. It reports the presses and
  * releases whose target is a registered component or a lightweight component
  * inside it, each event once to the component's earliest registration, and
- * the loss of the keyboard focus by a registered component; it never
- * consumes anything. Everything reaches the handler on the event dispatch
+ * the move of the keyboard focus away from a registration that got keys; it
+ * never consumes anything. Everything reaches the handler on the event dispatch
  * thread, the releases of a window's loss included.
  *
  * <p>Kept to one class file without nested classes or lambdas.
@@ -67,6 +68,11 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener, Runnable 
   private boolean removed;
   /** A release of the held keys waits on the event queue; guarded by this. */
   private boolean releaseQueued;
+  /** The registrations that got keys since the focus last left them; the event thread's. */
+  private static final ArrayList<WeakReference<AwtKeyHook>> keyedHooks =
+      new ArrayList<WeakReference<AwtKeyHook>>();
+  /** Whether this registration is among them; the event thread's. */
+  private boolean keyed;
   /** The key event last reported for this registration; read on the event thread only. */
   private WeakReference<AWTEvent> lastReported;
 
@@ -238,7 +244,9 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener, Runnable 
     if ((id == KeyEvent.KEY_PRESSED || id == KeyEvent.KEY_RELEASED) && event instanceof KeyEvent) {
       reportKey((KeyEvent) event, id);
     } else if (id == FocusEvent.FOCUS_LOST && event instanceof FocusEvent) {
-      reportFocusLost((FocusEvent) event);
+      releaseAllBut(((FocusEvent) event).getOppositeComponent());
+    } else if (id == FocusEvent.FOCUS_GAINED && event instanceof FocusEvent) {
+      releaseAllBut(((FocusEvent) event).getComponent());
     }
   }
 
@@ -246,6 +254,7 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener, Runnable 
     for (Component c = event.getComponent(); c != null; c = c.getParent()) {
       AwtKeyHook hook = earliestHookOf(c);
       if (hook != null && hook.firstSighting(event)) {
+        hook.noteKeyed();
         keyEvent(hook.slot, hook.serial, id, event);
       }
       if (!c.isLightweight()) {
@@ -263,15 +272,31 @@ final class AwtKeyHook implements AWTEventListener, HierarchyListener, Runnable 
     return true;
   }
 
-  private static void reportFocusLost(FocusEvent event) {
-    Component opposite = event.getOppositeComponent();
-    for (Component c = event.getComponent(); c != null; c = c.getParent()) {
-      AwtKeyHook hook = earliestHookOf(c);
-      if (hook != null && (opposite == null || !hook.receivesKeysOf(opposite))) {
-        focusLost(hook.slot, hook.serial);
+  /** Joins the registrations that got a key since the focus last left them. */
+  private void noteKeyed() {
+    if (!keyed) {
+      keyed = true;
+      keyedHooks.add(new WeakReference<AwtKeyHook>(this));
+    }
+  }
+
+  /**
+   * The focus went to owner (null: out of the application): every
+   * registration that got keys and does not receive owner's releases them.
+   * Asked of the registrations that got keys, not of the component that lost
+   * the focus: that one may no longer be inside them (moved to another
+   * container, removed) by the time its focus loss is dispatched.
+   */
+  private static void releaseAllBut(Component owner) {
+    for (int i = keyedHooks.size() - 1; i >= 0; i--) {
+      AwtKeyHook hook = keyedHooks.get(i).get();
+      if (hook != null && owner != null && hook.receivesKeysOf(owner)) {
+        continue;
       }
-      if (!c.isLightweight()) {
-        return;
+      keyedHooks.remove(i);
+      if (hook != null) {
+        hook.keyed = false;
+        focusLost(hook.slot, hook.serial);
       }
     }
   }
