@@ -8,11 +8,15 @@
 
 namespace {
 
-// What the server says of the keyboard, for the event thread.
-thread_local KeySet keysDown;
-thread_local bool keysDownKnown;
+struct KeysDown {
+  KeySet codes;
+  bool known;
+};
 
-void askKeysDown() { keysDownKnown = codesOfKeysDown(&keysDown); }
+void askKeysDown(void* context) {
+  auto& down = *static_cast<KeysDown*>(context);
+  down.known = codesOfKeysDown(&down.codes);
+}
 
 // A release an application's KeyEventDispatcher consumed never reaches the
 // toolkit's listeners. When the handler holds keys besides this one, the
@@ -20,9 +24,9 @@ void askKeysDown() { keysDownKnown = codesOfKeysDown(&keysDown); }
 // others are reported released before this key.
 void releaseKeysReleasedElsewhere(JNIEnv* env, RegistrationId registration, KeyCode code) {
   if (!holdsKeysBesides(registration, code)) return;
-  keysDownKnown = false;
-  underAwtLock(env, askKeysDown);
-  if (keysDownKnown) releaseKeysNoLongerDown(env, registration, keysDown, code);
+  KeysDown down{};
+  underAwtLock(env, askKeysDown, &down);
+  if (down.known) releaseKeysNoLongerDown(env, registration, down.codes, code);
 }
 
 }  // namespace

@@ -10,3 +10,5 @@
 // else without. With no lock of the library held: the AWT's lock comes
 // first. Returns with no exception pending.
 void underAwtLock(JNIEnv* env, void (*work)());
+// The same, for work with a context of its own.
+void underAwtLock(JNIEnv* env, void (*work)(void* context), void* context);
