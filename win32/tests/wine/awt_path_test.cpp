@@ -114,10 +114,10 @@ TEST_F(AwtPath, UnregistrationRemovesTheHookAndGivesTheWindowBack) {
   EXPECT_EQ(fake_awt::attachedHooks(), 1);
   EXPECT_TRUE(fake_awt::toolkitListenerInstalled());
   // The component keeps the hook and the hook the handler: the library
-  // holds all three weakly, and the handler not globally.
+  // holds all three weakly, and nothing globally.
   EXPECT_EQ(fake_java::weaklyReferencedObjects(),
             (Names{"AwtKeyHook of component", "component", "h", fake_awt::kHookClassName}));
-  EXPECT_EQ(fake_java::globallyReferencedHandlers(), Names{"java/awt/Component"});
+  EXPECT_EQ(fake_java::globallyReferencedHandlers(), Names{});
 
   unregisterWindow(window);
   EXPECT_EQ(fake_awt::attachedHooks(), 0);

@@ -103,12 +103,11 @@ void StrokelinkTest::TearDown() {
   fake_java::setHook(fake_java::HookedFunction::kNewGlobalRef, nullptr);
   fake_java::setHook(fake_java::HookedFunction::kDeleteGlobalRef, nullptr);
   using Names = std::vector<std::string>;
-  // Once the library has asked for its hook class, it keeps
-  // java.awt.Component for the rest of the process, and the class itself
-  // (weakly) if it could bind it; nothing else.
+  // Once the library has asked for its hook class, it keeps the class
+  // (weakly) if it could bind it; nothing else, not even java.awt.Component,
+  // which an unloaded copy of the library would leak.
   EXPECT_EQ(fake_java::takeViolations(), Names{});
-  EXPECT_EQ(fake_java::globallyReferencedHandlers(),
-            fake_awt::hookClassDefined() ? Names{"java/awt/Component"} : Names{});
+  EXPECT_EQ(fake_java::globallyReferencedHandlers(), Names{});
   EXPECT_EQ(fake_java::liveLocalRefs(), 0);
   // No registration outlives its test: nothing holds a component.
   EXPECT_EQ(fake_java::weaklyReferencedObjects(),

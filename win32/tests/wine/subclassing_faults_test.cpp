@@ -1,4 +1,4 @@
-// Registrations that would break a naive subclassing: a full table, a
+// Registrations that would break a naive subclassing: many at once, a
 // window registered twice, and Unicode text passed on to the component.
 #include <memory>
 #include <string>
@@ -19,37 +19,40 @@ using fake_java::released;
 using fake_java::takeNotifications;
 using Names = std::vector<std::string>;
 
-constexpr int kTableSize = 100;
+// More than the library's first design held (100), past several sizes its
+// table grows through.
+constexpr int kManyWindows = 150;
 constexpr KeyMessage kKeyADown = {WM_KEYDOWN, 'A', 0x1E, false};
 constexpr KeyMessage kKeyAUp = {WM_KEYUP, 'A', 0x1E, false};
 
-class FullTable : public StrokelinkTest {};
+class ManyRegistrations : public StrokelinkTest {};
 
-TEST_F(FullTable, LeavesTheNextWindowAloneAndKeepsNoReference) {
+TEST_F(ManyRegistrations, EachWindowReportsAndNothingIsLeft) {
   std::vector<std::unique_ptr<TestWindow>> windows;
-  for (int i = 0; i < kTableSize; ++i) {
+  for (int i = 0; i < kManyWindows; ++i) {
     windows.push_back(std::make_unique<TestWindow>());
     registerWindow(*windows.back(), newHandler("handler " + std::to_string(i)));
   }
-  ASSERT_EQ(liveGlobalRefs(), kTableSize);
+  ASSERT_EQ(liveGlobalRefs(), kManyWindows);
+  for (int i : {0, 99, 100, kManyWindows - 1}) {
+    sendKey(windows[i]->handle(), kKeyADown);
+    EXPECT_EQ(takeNotifications(),
+              std::vector<Notification>{pressed("handler " + std::to_string(i), 30)});
+    EXPECT_EQ(windows[i]->receivedCount(WM_KEYDOWN), 0) << "the key message is the handler's";
+  }
 
-  TestWindow extra;
-  registerWindow(extra, newHandler("extra"));
-  EXPECT_EQ(extra.currentProc(), extra.originalProc());
-  EXPECT_EQ(liveGlobalRefs(), kTableSize);
-  sendKey(extra.handle(), kKeyADown);
-  EXPECT_EQ(extra.receivedCount(WM_KEYDOWN), 1);
-
-  // A second registration of a registered window needs a slot as well.
+  // A second registration of a registered window: the earliest reports.
   registerWindow(*windows[0], newHandler("second"));
-  EXPECT_EQ(liveGlobalRefs(), kTableSize);
-  sendKey(windows[0]->handle(), kKeyADown);
-  EXPECT_EQ(takeNotifications(), std::vector<Notification>{pressed("handler 0", 30)});
+  EXPECT_EQ(liveGlobalRefs(), kManyWindows + 1);
+  sendKey(windows[0]->handle(), kKeyAUp);
+  EXPECT_EQ(takeNotifications(), std::vector<Notification>{released("handler 0", 30)});
 
+  unregisterWindow(*windows[0]);
   for (auto& window : windows) {
     unregisterWindow(*window);
     EXPECT_EQ(window->currentProc(), window->originalProc());
   }
+  EXPECT_EQ(liveGlobalRefs(), 0);
 }
 
 class DoubleRegistration : public StrokelinkTest {};

@@ -101,9 +101,11 @@ TEST_F(TwoCopies, RegisteredAgainWhilePassingOnTakesItsPlaceBack) {
   sendKey(window.handle(), kKeyADown);
   EXPECT_EQ(takeNotifications(), std::vector<Notification>{pressed("first", 30)});
 
+  // "second again" never saw A's press: it gets it with the release.
   unregisterWindow(window);
   sendKey(window.handle(), kKeyAUp);
-  EXPECT_EQ(takeNotifications(), std::vector<Notification>{released("second again", 30)});
+  EXPECT_EQ(takeNotifications(),
+            (std::vector<Notification>{pressed("second again", 30), released("second again", 30)}));
   expectMessageReachesTheWindow(window, 2);
 
   second.unregisterWindow(window);
