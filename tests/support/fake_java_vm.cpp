@@ -57,6 +57,7 @@ bool (*globalRefCondition)();
 const char* globalRefConditionText;
 std::function<void()> newGlobalRefHook;
 std::function<void()> deleteGlobalRefHook;
+std::function<void()> handlerCallHook;
 thread_local bool exceptionPending;
 
 JNINativeInterface_ functions;
@@ -250,6 +251,7 @@ jmethodID JNICALL getMethodID(JNIEnv* /*env*/, jclass objectClass, const char* n
 }
 
 void recordCall(jobject object, jmethodID method, jint argument) {
+  runHook(handlerCallHook);
   std::lock_guard<std::mutex> guard(mutex);
   checkNoPendingException("CallVoidMethod");
   const Object* target = resolve(object, "CallVoidMethod");
@@ -432,8 +434,17 @@ void requireForGlobalRefs(bool (*condition)(), const char* violationText) {
 
 void setHook(HookedFunction function, std::function<void()> hook) {
   std::lock_guard<std::mutex> guard(mutex);
-  (function == HookedFunction::kNewGlobalRef ? newGlobalRefHook : deleteGlobalRefHook) =
-      std::move(hook);
+  switch (function) {
+    case HookedFunction::kNewGlobalRef:
+      newGlobalRefHook = std::move(hook);
+      break;
+    case HookedFunction::kDeleteGlobalRef:
+      deleteGlobalRefHook = std::move(hook);
+      break;
+    case HookedFunction::kHandlerCall:
+      handlerCallHook = std::move(hook);
+      break;
+  }
 }
 
 std::vector<Notification> takeNotifications() {

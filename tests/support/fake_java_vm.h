@@ -62,8 +62,9 @@ void requireForGlobalRefs(bool (*condition)(), const char* violationText);
 void failGetJavaVM(bool fail);
 // Runs the hook in every call of that function until cleared with nullptr:
 // a test's way to make something happen "meanwhile". The hook runs before
-// NewGlobalRef creates the reference and after DeleteGlobalRef deletes it.
-enum class HookedFunction { kNewGlobalRef, kDeleteGlobalRef };
+// NewGlobalRef creates the reference, after DeleteGlobalRef deletes it, and
+// inside a handler's call (CallVoidMethod), before the call is recorded.
+enum class HookedFunction { kNewGlobalRef, kDeleteGlobalRef, kHandlerCall };
 void setHook(HookedFunction function, std::function<void()> hook);
 
 std::vector<Notification> takeNotifications();

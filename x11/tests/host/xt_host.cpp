@@ -7,6 +7,7 @@
 // clang-format on
 
 #include <mutex>
+#include <utility>
 
 #include "common/jawt_binding.h"
 #include "x11/awt_toolkit.h"
@@ -28,12 +29,25 @@ Display* xtDisplay;
 std::mutex peersLock;
 Peer peers[kPeers];
 
-jint JNICALL lockSurface(JAWT_DrawingSurface*) {
+std::mutex lockHookLock;
+std::function<void()> lockHook;
+
+void lockApp() {
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> guard(lockHookLock);
+    hook = lockHook;
+  }
+  if (hook) hook();
   XtAppLock(app);
+}
+
+jint JNICALL lockSurface(JAWT_DrawingSurface*) {
+  lockApp();
   return 0;
 }
 void JNICALL unlockSurface(JAWT_DrawingSurface*) { XtAppUnlock(app); }
-void JNICALL lockAwt(JNIEnv*) { XtAppLock(app); }
+void JNICALL lockAwt(JNIEnv*) { lockApp(); }
 void JNICALL unlockAwt(JNIEnv*) { XtAppUnlock(app); }
 
 JAWT_DrawingSurfaceInfo* JNICALL getInfo(JAWT_DrawingSurface* surface) {
@@ -141,6 +155,11 @@ long selectedEvents(Widget widget) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(xtDisplay, XtWindow(widget), &attributes);
   return attributes.your_event_mask;
+}
+
+void onAwtLock(std::function<void()> hook) {
+  std::lock_guard<std::mutex> guard(lockHookLock);
+  lockHook = std::move(hook);
 }
 
 }  // namespace xtHost

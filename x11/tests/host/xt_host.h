@@ -10,6 +10,8 @@
 
 #include <jni.h>
 
+#include <functional>
+
 #include "x11/x11_headers.h"  // first: it renames Xlib's KeyCode
 
 namespace xtHost {
@@ -34,5 +36,10 @@ void dispatchFocusOut(Widget widget);
 // The events Xt's connection selects on the widget's window: those its
 // handlers ask for.
 long selectedEvents(Widget widget);
+
+// Runs the hook on the calling thread at every Lock of the interface (the
+// AWT's or a surface's) before the lock is taken, until cleared with
+// nullptr: a test's way to see a thread about to wait for the AWT's lock.
+void onAwtLock(std::function<void()> hook);
 
 }  // namespace xtHost
