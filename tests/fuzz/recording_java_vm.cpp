@@ -1,6 +1,7 @@
 #include "recording_java_vm.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
