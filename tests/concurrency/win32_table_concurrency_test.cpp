@@ -1,31 +1,30 @@
 // The Windows core under concurrency, against the Win32 stand-in and the fake
-// Java VM (no AWT: registrations take the window-level path): one thread
-// registers and unregisters components through the library's own
-// registration, while the window thread dispatches key messages, focus
-// losses and other messages to their windows through their current
-// procedures, and a third thread puts key messages through the filter as the
-// AWT's key events bring them, to the window's registration of the moment,
-// whose key stream the two threads then share under the table lock. Worth most under
-// ThreadSanitizer (the linux-x64-tsan preset), but its checks hold in every build.
+// Java VM with its AWT (fake_awt.h): one thread registers and unregisters
+// components through the library's own registration, while the window
+// thread dispatches key messages, focus losses and other messages to their
+// windows through their current procedures, and a third thread, the AWT's
+// event thread, hands key events carrying their MSG to the components'
+// hooks, which call the library's native method. Each window has two
+// components: one the AWT refused its hook, whose registrations subclass the
+// window, and one hooked, whose registrations hear the AWT's key events.
+// Worth most under ThreadSanitizer (the linux-x64-tsan preset), but its
+// checks hold in every build.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/key_delivery.h"
 #include "common/registration.h"
+#include "fake_awt.h"
 #include "fake_java_vm.h"
 #include "win32/host/host_window_lookup.h"
-#include "win32/keystroke_filter.h"
-#include "win32/native_message.h"
-#include "win32/subclass.h"
+#include "win32/host/win32_host.h"
 
 namespace {
 
@@ -113,23 +112,24 @@ LRESULT dispatch(HostWindow& window, const Registered& registered, UINT message,
   return result;
 }
 
+// The host components all have their windows (setComponentWindow).
+bool displayable(const void* /*componentData*/) { return true; }
+
 void putLittleEndian(std::uint8_t* bytes, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// What onAwtKeyEvent does with a key event of the window's component: the
-// MSG it carries (as a 64-bit runtime lays it out) through the AWT stream,
-// to the registration of the window, with the layout of the window's thread.
-bool sendAsAwtKeyEvent(HostWindow& window, const Key& key) {
+// The AWT's key event of the component for the key: the MSG it was made
+// from, as a 64-bit runtime lays it out (the AWT never sets hwnd), handed
+// to the component's hook. False when the component has no hook now.
+bool sendAsAwtKeyEvent(jobject component, const Key& key) {
   std::uint8_t msg[48] = {};
   putLittleEndian(msg + 8, key.message, 4);
   putLittleEndian(msg + 16, key.vk, 8);
   putLittleEndian(msg + 24, static_cast<std::uint64_t>(lParamOf(key)), 8);
-  KeyMessage decoded{};
-  if (!decodeNativeMessage(msg, sizeof msg, MessageLayout::kX64, &decoded)) return false;
-  const NativeWindowId id = static_cast<NativeWindowId>(reinterpret_cast<std::intptr_t>(&window));
-  const KeyTarget target{registrationOfWindow(id).id, &window, fake_java::env()};
-  return reportKeyMessage(target, decoded.message, decoded.wParam, decoded.lParam);
+  const bool down = key.message == WM_KEYDOWN || key.message == WM_SYSKEYDOWN;
+  return fake_awt::dispatchKeyEvent(
+      component, down ? fake_awt::kKeyPressed : fake_awt::kKeyReleased, msg, sizeof msg);
 }
 
 struct Layout {
@@ -140,9 +140,19 @@ struct Layout {
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
 
+// A window's two components: the first's registrations subclass the window
+// (the AWT refused it the hook), the second's hear the AWT's key events.
+constexpr int kComponentsPerWindow = 2;
+constexpr int kComponents = kWindows * kComponentsPerWindow;
+
+int windowOf(int component) { return component / kComponentsPerWindow; }
+bool hearsAwtEvents(int component) { return component % kComponentsPerWindow == 1; }
+
 class TableConcurrency : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override {
+    // Before the library's first registration: it asks for its hook class once.
+    ASSERT_TRUE(fake_awt::enable(displayable)) << "the library was refused its class already";
     fake_java::takeNotifications();
     fake_java::takeViolations();
     hostWin32::setKeyboardLayoutName(layout().id);
@@ -150,10 +160,11 @@ class TableConcurrency : public ::testing::TestWithParam<Layout> {
     keysPassedOn = 0;
     probesReceived = 0;
     wrongProbes = 0;
-    for (int i = 0; i < kWindows; ++i) {
-      windows_[i].proc = componentProc;
-      components_[i] = fake_java::newComponent("component " + std::to_string(i));
-      hostWin32::setComponentWindow(fake_java::env(), components_[i], &windows_[i]);
+    for (int i = 0; i < kWindows; ++i) windows_[i].proc = componentProc;
+    for (int c = 0; c < kComponents; ++c) {
+      components_[c] = fake_java::newComponent("component " + std::to_string(c));
+      if (!hearsAwtEvents(c)) fake_awt::refuseHookFor(components_[c]);
+      hostWin32::setComponentWindow(fake_java::env(), components_[c], &windows_[windowOf(c)]);
     }
   }
 
@@ -164,18 +175,26 @@ class TableConcurrency : public ::testing::TestWithParam<Layout> {
 
   static const Layout& layout() { return GetParam(); }
 
-  // Notes which stream each code came from, any code neither sends, and any
-  // notification to a handler whose unregistration has returned.
+  // Notes which stream each code came from, any code neither sends, any
+  // code that reached a handler of the other stream's registrations, and
+  // any notification to a handler whose unregistration has returned.
+  // Handlers of window-level registrations are named "w...", those of the
+  // AWT's key events "a...".
   void account(const std::vector<fake_java::Notification>& notifications) {
     for (const fake_java::Notification& notification : notifications) {
       if (gone_.count(notification.handler) != 0) {
         ADD_FAILURE() << notification.handler << " called after its unregistration returned";
       }
       const bool japanese = layout().japanese && kJapaneseCodes.count(notification.code) != 0;
+      const char stream = notification.handler.empty() ? '?' : notification.handler[0];
       if (kWindowCodes.count(notification.code) != 0) {
         ++windowStreamNotifications_;
+        if (stream != 'w')
+          ADD_FAILURE() << "window code " << notification.code << " to " << notification.handler;
       } else if (kAwtCodes.count(notification.code) != 0) {
         ++awtStreamNotifications_;
+        if (stream != 'a')
+          ADD_FAILURE() << "AWT code " << notification.code << " to " << notification.handler;
       } else if (!japanese) {
         ADD_FAILURE() << "code " << notification.code << " to " << notification.handler
                       << ", which no stream sent";
@@ -183,8 +202,8 @@ class TableConcurrency : public ::testing::TestWithParam<Layout> {
     }
   }
 
-  // The window's unregistrations have returned: everything its handlers got
-  // is in, and they must get nothing more.
+  // The component's unregistrations have returned: everything its handlers
+  // got is in, and they must get nothing more.
   void unregistered(std::vector<std::string>& handlers) {
     account(fake_java::takeNotifications());
     gone_.insert(handlers.begin(), handlers.end());
@@ -192,7 +211,8 @@ class TableConcurrency : public ::testing::TestWithParam<Layout> {
   }
 
   HostWindow windows_[kWindows];
-  jobject components_[kWindows];
+  jobject components_[kComponents];
+  // Whether the window's subclassing component is registered.
   Registered registered_[kWindows];
   std::set<std::string> gone_;
   long windowStreamNotifications_ = 0;
@@ -204,6 +224,7 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
   std::atomic<bool> stop{false};
   std::atomic<long> probesSent{0};
   std::atomic<long> wrongResults{0};
+  std::atomic<long> awtEventsHooked{0};
 
   std::thread windowThread([&] {
     long n = 0;
@@ -224,40 +245,47 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
   });
   std::thread awtThread([&] {
     while (!stop) {
-      for (HostWindow& window : windows_) {
+      for (int c = 0; c < kComponents; ++c) {
+        if (!hearsAwtEvents(c)) continue;
         std::vector<Key> keys = kAwtKeys;
         if (japanese) keys.insert(keys.end(), kJapaneseKeys.begin(), kJapaneseKeys.end());
-        for (const Key& key : keys) {
-          if (sendAsAwtKeyEvent(window, key) != isKeyMessage(key.message)) ++wrongResults;
-        }
+        for (const Key& key : keys) awtEventsHooked += sendAsAwtKeyEvent(components_[c], key);
       }
     }
   });
 
   // This thread is the Java thread of the entry points. A component is
-  // registered once or twice (stacked), then unregistered as often.
+  // registered twice (stacked) or once, in turns, then unregistered as often.
   JNIEnv* env = fake_java::env();
-  std::vector<std::string> handlers[kWindows];
+  std::vector<std::string> handlers[kComponents];
+  long turns[kComponents] = {};
   long round = 0;
   const auto deadline = std::chrono::steady_clock::now() + kRunTime;
   while (std::chrono::steady_clock::now() < deadline) {
-    const int i = static_cast<int>(round % kWindows);
-    if (handlers[i].empty()) {
-      for (int r = 0; r < (round % 4 == 0 ? 2 : 1); ++r) {
-        handlers[i].push_back("w" + std::to_string(i) + "." + std::to_string(round) + "." +
-                              std::to_string(r));
-        registerComponent(env, components_[i], fake_java::newHandler(handlers[i].back()));
+    const int c = static_cast<int>(round % kComponents);
+    const bool awt = hearsAwtEvents(c);
+    Registered& registered = registered_[windowOf(c)];
+    if (handlers[c].empty()) {
+      const int stacked = turns[c]++ % 2 == 0 ? 2 : 1;
+      for (int r = 0; r < stacked; ++r) {
+        handlers[c].push_back((awt ? "a" : "w") + std::to_string(c) + "." + std::to_string(round) +
+                              "." + std::to_string(r));
+        registerComponent(env, components_[c], fake_java::newHandler(handlers[c].back()));
       }
-      registered_[i].now = true;
-      ++registered_[i].changes;
+      if (!awt) {
+        registered.now = true;
+        ++registered.changes;
+      }
     } else {
       // Not registered first, then the count: a dispatch that still saw the
       // window registered read the count before this change, and so sees it
       // change if the unregistration overtakes it.
-      registered_[i].now = false;
-      ++registered_[i].changes;
-      for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterComponent(env, components_[i]);
-      unregistered(handlers[i]);
+      if (!awt) {
+        registered.now = false;
+        ++registered.changes;
+      }
+      for (std::size_t r = 0; r < handlers[c].size(); ++r) unregisterComponent(env, components_[c]);
+      unregistered(handlers[c]);
     }
     if (++round % 64 == 0) account(fake_java::takeNotifications());
     std::this_thread::yield();
@@ -265,16 +293,19 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
   stop = true;
   windowThread.join();
   awtThread.join();
-  for (int i = 0; i < kWindows; ++i) {
-    for (std::size_t r = 0; r < handlers[i].size(); ++r) unregisterComponent(env, components_[i]);
-    unregistered(handlers[i]);
+  for (int c = 0; c < kComponents; ++c) {
+    for (std::size_t r = 0; r < handlers[c].size(); ++r) unregisterComponent(env, components_[c]);
+    unregistered(handlers[c]);
   }
   hostWin32::forgetComponentWindows(env);
 
   EXPECT_EQ(fake_java::takeViolations(), std::vector<std::string>{});
   EXPECT_EQ(fake_java::liveGlobalRefs(), 0);
   EXPECT_EQ(fake_java::liveLocalRefs(), 0);
-  EXPECT_EQ(fake_java::liveWeakGlobalRefs(), 0);
+  // The library keeps its hook class, weakly, for the life of the process.
+  EXPECT_EQ(fake_java::weaklyReferencedObjects(),
+            std::vector<std::string>{fake_awt::kHookClassName});
+  EXPECT_EQ(fake_awt::attachedHooks(), 0);
   for (HostWindow& window : windows_) {
     EXPECT_EQ(hostWin32::currentProcedure(&window), componentProc);
   }
@@ -283,7 +314,8 @@ TEST_P(TableConcurrency, RegistrationsComeAndGoWhileBothStreamsDeliver) {
   EXPECT_EQ(wrongProbes, 0);
   EXPECT_EQ(probesReceived, probesSent);
   // The run overlapped registrations with deliveries on both streams.
-  EXPECT_GT(round, 2 * kWindows);
+  EXPECT_GT(round, 2 * kComponents);
+  EXPECT_GT(awtEventsHooked, 0);
   EXPECT_GT(windowStreamNotifications_, 0);
   EXPECT_GT(awtStreamNotifications_, 0);
 }

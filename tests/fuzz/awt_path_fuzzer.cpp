@@ -1,10 +1,12 @@
 // libFuzzer target: the AWT path of both builds. Arbitrary bytes as the
 // native message of a Windows AWT key event, decoded as both a 32-bit and a
-// 64-bit runtime would have laid it out, then put through the filter with
-// the AWT stream's state for one of the registered windows (layouts change
-// in between); and arbitrary raw X keycodes through the X11 build's keycode
-// map, which is read from the X server named by DISPLAY first, if there is
-// one. The input format is in fuzz_input.h.
+// 64-bit runtime would have laid it out, then carried by a key event of one
+// of the registered components to its hook, which hands it to the library's
+// native method: the library decodes it as the runtime's layout and puts it
+// through its filter (keyboard layouts change in between); and arbitrary
+// raw X keycodes through the X11 build's keycode map, which is read from the
+// X server named by DISPLAY first, if there is one. The input format is in
+// fuzz_input.h.
 // clang-format off
 #include "x11/x11_headers.h"  // first: it renames Xlib's KeyCode
 // clang-format on
@@ -16,6 +18,7 @@
 
 #include "fuzz_input.h"
 #include "fuzz_windows.h"
+#include "recording_java_vm.h"
 #include "win32/native_message.h"
 #include "x11/keycode_map.h"
 
@@ -57,12 +60,13 @@ void deliverMessage(WindowIndex window, const std::uint8_t* bytes, std::size_t s
     if (ok != expectedMessage(bytes, size, layout, &expected)) {
       fail("a message decoded from too few bytes, or not from enough");
     }
-    if (!ok) continue;
-    if (decoded.message != expected.message || decoded.wParam != expected.wParam ||
-        decoded.lParam != expected.lParam) {
+    if (ok && (decoded.message != expected.message || decoded.wParam != expected.wParam ||
+               decoded.lParam != expected.lParam)) {
       fail("a message decoded from other bytes than its layout's");
     }
-    fuzz_windows::filterAwtMessage(window, decoded);
+    // The same bytes as a key event's native data, from a runtime of that
+    // layout: the library decodes them itself.
+    fuzz_windows::deliverAwtEvent(window, bytes, size, layout, ok ? &expected : nullptr);
   }
 }
 
@@ -76,6 +80,8 @@ void checkXKeycode(unsigned keycode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The components' registrations hear the AWT's key events.
+  recording_java::enableAwt();
   // The map of a running server, as after a registration; without one the
   // map stays at its start (keycode - 8).
   if (Display* display = XOpenDisplay(nullptr)) {

@@ -9,7 +9,7 @@
 #include "common/registration.h"
 #include "recording_java_vm.h"
 #include "win32/host/host_window_lookup.h"
-#include "win32/keystroke_filter.h"
+#include "win32/host/win32_host.h"
 #include "win32/subclass.h"
 
 namespace fuzz_windows {
@@ -154,8 +154,10 @@ void reset() {
   static const bool componentsHaveWindows = (giveComponentsTheirWindows(env), true);
   (void)componentsHaveWindows;
   unregisterAll(env);
-  // Nothing but the stand-in's weak references to the components is left.
-  if (recording_java::liveGlobalReferences() != kWindowCount) {
+  // Nothing but the stand-in's weak references to the components, and the
+  // library's to its hook class, is left.
+  const int held = kWindowCount + (recording_java::hookClassHeld() ? 1 : 0);
+  if (recording_java::liveGlobalReferences() != held) {
     fail("references left behind by the registrations", fuzz_input::kWindowA, 0);
   }
   hostWin32::setKeyboardLayoutName(kLayoutNames[fuzz_input::kUs]);
@@ -168,9 +170,15 @@ void reset() {
     windows[i].unicode = unicode;
     windows[i].proc = componentProc;
     registerComponent(env, recording_java::component(i), handlerOfChoice(own[i]));
-    if (windows[i].proc != keyWindowProc) {
-      fail("a registration did not subclass its window", static_cast<fuzz_input::WindowIndex>(i),
-           0);
+    const auto window = static_cast<fuzz_input::WindowIndex>(i);
+    jint slot;
+    jlong serial;
+    if (recording_java::awtEnabled()) {
+      if (!recording_java::firstHookOf(i, &slot, &serial))
+        fail("a registration got no hook", window, 0);
+      if (windows[i].proc != componentProc) fail("a hooked registration subclassed", window, 0);
+    } else if (windows[i].proc != keyWindowProc) {
+      fail("a registration did not subclass its window", window, 0);
     }
   }
 }
@@ -242,25 +250,32 @@ void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM 
   }
 }
 
-void filterAwtMessage(fuzz_input::WindowIndex window, const KeyMessage& message) {
-  HostWindow& host = windows[window];
-  const Expected expected = expectedFor(host);
-  jobject handler = expected.handler;
+void deliverAwtEvent(fuzz_input::WindowIndex window, const std::uint8_t* bytes, std::size_t size,
+                     MessageLayout layout, const KeyMessage* expected) {
+  // The registration the component's hook names, and its handler.
+  jint slot;
+  jlong serial;
+  const bool hooked = recording_java::firstHookOf(window, &slot, &serial);
+  const RegistrationId registration{slot, static_cast<RegistrationSerial>(serial)};
+  jobject handler = nullptr;
+  if (hooked) {
+    TableGuard guard;
+    if (const Registration* found = registrationFor(registration)) handler = found->handler;
+  }
+  const UINT message = expected != nullptr ? expected->message : 0;
+  const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   recording_java::clearCalls();
   componentCalls = 0;
-  const KeyStream before = streamOf(expected.registration);
-  // As onAwtKeyEvent puts it through: to the registration, with the layout
-  // of the window's thread.
-  const KeyTarget target{expected.registration, &host, recording_java::env()};
-  const bool filtered = reportKeyMessage(target, message.message, message.wParam, message.lParam);
-  if (filtered != isKeyMessage(message.message)) {
-    fail("the filter took another message, or left a key message", window, message.message);
+  const KeyStream before = hooked ? streamOf(registration) : KeyStream{};
+  hostWin32::setRuntimeIs64Bit(layout == MessageLayout::kX64);
+  recording_java::dispatchKeyEvent(
+      window, down ? recording_java::kKeyPressed : recording_java::kKeyReleased, bytes,
+      static_cast<int>(size));
+  if (componentCalls != 0) fail("the AWT path called a window procedure", window, message);
+  if ((expected == nullptr || !isKeyMessage(message)) && recording_java::callCount() != 0) {
+    fail("a notification for no key message", window, message);
   }
-  if (componentCalls != 0) fail("the AWT path called a window procedure", window, message.message);
-  if (!filtered && recording_java::callCount() != 0) {
-    fail("a notification for another message", window, message.message);
-  }
-  checkNotifications(window, message.message, handler, before);
+  checkNotifications(window, message, handler, before);
 }
 
 }  // namespace fuzz_windows

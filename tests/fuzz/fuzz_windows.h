@@ -3,6 +3,9 @@
 // aborts, which libFuzzer reports as a crash with the input that caused it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "fuzz_input.h"
 #include "win32/native_message.h"
 #include "win32/win32_api.h"
@@ -11,8 +14,10 @@ namespace fuzz_windows {
 
 // The state every input starts from: each window's component registered
 // once, for its own handler, through the library's registration (window B
-// is an ANSI window, the others Unicode ones), both keystroke streams'
-// filter state cleared, the US layout active. Whatever the previous input
+// is an ANSI window, the others Unicode ones): with the VM's AWT enabled
+// (recording_java::enableAwt) each hears the AWT's key events through its
+// hook, else each subclasses its window. Every registration's key stream
+// starts afresh, the US layout active. Whatever the previous input
 // registered is unregistered first, and must have left no reference behind.
 void reset();
 
@@ -31,9 +36,14 @@ void unregisterFirstEntry(fuzz_input::WindowIndex window);
 void dispatchWindowMessage(fuzz_input::WindowIndex window, UINT message, WPARAM wParam,
                            LPARAM lParam);
 
-// A message that came back inside an AWT key event of the window's
-// component, through the filter with the AWT stream's state. True returned
-// for the four key messages only; the component's procedure never called.
-void filterAwtMessage(fuzz_input::WindowIndex window, const KeyMessage& message);
+// An AWT key event of the window's component carrying the bytes as its
+// native message, from a runtime whose MSG has that layout, handed to the
+// component's hook and so to the library's native method. Notifications
+// only for a message the bytes hold (expected: decoded by the test, null
+// for too few bytes) that is one of the four key messages, and only to the
+// handler of the registration the hook names; the component's procedure
+// never called.
+void deliverAwtEvent(fuzz_input::WindowIndex window, const std::uint8_t* bytes, std::size_t size,
+                     MessageLayout layout, const KeyMessage* expected);
 
 }  // namespace fuzz_windows

@@ -81,7 +81,7 @@ std::vector<std::string> weaklyReferencedObjects();
 int refusedClassDefinitions();
 
 // For a stand-in that gives this VM more of Java than handlers and
-// components (win32/tests/wine/fake_awt.h): objects of its own, referenced
+// components (fake_awt.h): objects of its own, referenced
 // and checked like every other, and the JNI functions it takes over.
 namespace extension {
 

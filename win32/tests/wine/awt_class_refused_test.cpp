@@ -5,6 +5,7 @@
 // asks for its class once per process: a process of its own.
 #include <vector>
 
+#include "awt_fixture.h"
 #include "fake_awt.h"
 #include "fake_java_vm.h"
 #include "key_messages.h"
@@ -22,7 +23,8 @@ class AwtClassRefused : public StrokelinkTest {
  protected:
   void SetUp() override {
     StrokelinkTest::SetUp();
-    ASSERT_TRUE(fake_awt::enable()) << "run the AWT tests in a process of their own";
+    ASSERT_TRUE(fake_awt::enable(componentHasWindow))
+        << "run the AWT tests in a process of their own";
     fake_awt::refuseNativeBinding();
   }
 };

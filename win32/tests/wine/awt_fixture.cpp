@@ -6,9 +6,14 @@ std::string nameOf(KeyPath path) {
   return path == KeyPath::kAwtEvents ? "AwtEvents" : "WindowMessages";
 }
 
+bool componentHasWindow(const void* componentData) {
+  const auto* component = static_cast<const TestComponent*>(componentData);
+  return component != nullptr && component->window != nullptr;
+}
+
 void AwtTest::SetUp() {
   StrokelinkTest::SetUp();
-  ASSERT_TRUE(fake_awt::enable())
+  ASSERT_TRUE(fake_awt::enable(componentHasWindow))
       << "the VM got its AWT after the library was refused its hook class: run the AWT tests "
          "in a process of their own";
 }

@@ -24,6 +24,10 @@ enum class KeyPath { kWindowMessages, kAwtEvents };
 void PrintTo(KeyPath path, std::ostream* out);
 std::string nameOf(KeyPath path);
 
+// The VM's AWT asks this whether a component is displayable: whether the
+// test's component has its window.
+bool componentHasWindow(const void* componentData);
+
 class AwtTest : public StrokelinkTest {
  protected:
   void SetUp() override;

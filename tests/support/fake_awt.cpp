@@ -9,7 +9,6 @@
 
 #include "class_file.h"
 #include "fake_java_vm.h"
-#include "stand_in_jawt.h"
 
 namespace fake_awt {
 namespace {
@@ -68,6 +67,7 @@ struct State {
   std::deque<std::vector<jbyte>> arrays;
   std::set<ObjectId> refused;
   int displayableHooks;
+  DisplayableQuery isDisplayable;
   // The VM's own functions, passed on to for everything not the AWT's.
   decltype(JNINativeInterface_::GetMethodID) getMethodID;
   decltype(JNINativeInterface_::CallVoidMethodV) callVoidMethodV;
@@ -111,10 +111,7 @@ ObjectId superOf(ObjectId objectClass) {
 
 // --- the AwtKeyHook methods this VM runs ------------------------------------
 
-bool hasWindow(ObjectId component) {
-  const auto* data = static_cast<const TestComponent*>(vm::dataOf(component));
-  return data != nullptr && data->window != nullptr;
-}
+bool hasWindow(ObjectId component) { return state.isDisplayable(vm::dataOf(component)); }
 
 // AwtKeyHook.install: attaches a hook holding the handler to the component
 // and tells the library the component's window (null: none). Throws for a
@@ -478,9 +475,10 @@ void installFunctions() {
 
 }  // namespace
 
-bool enable() {
+bool enable(DisplayableQuery isDisplayable) {
   std::lock_guard<std::mutex> guard(mutex);
   if (state.enabled) return true;
+  state.isDisplayable = isDisplayable;
   if (fake_java::refusedClassDefinitions() > 0) return false;
   state.nativeLibraryClass = vm::newClass(kNativeLibraryClass);
   state.classLoader =

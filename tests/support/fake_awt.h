@@ -7,7 +7,8 @@
 // through the hook's bound native method.
 //
 // Off until enable(): a process without it has a VM without AWT, in which
-// the library registers through window subclassing only.
+// the library registers through window subclassing only. Nothing in it is
+// a platform's: the Windows tests under Wine and the host tests share it.
 #pragma once
 
 #include <jni.h>
@@ -22,10 +23,15 @@ inline constexpr char kHookClassName[] = "wyvra/gui/tessel/keyboard/AwtKeyHook";
 inline constexpr jint kKeyPressed = 401;
 inline constexpr jint kKeyReleased = 402;
 
-// Gives the VM its AWT from now on. False when it comes too late: the
-// library was already refused its class in this process and never asks
-// again, so a test relying on the AWT would test nothing.
-bool enable();
+// Whether a component is displayable (has its native window), asked of what
+// the test gave fake_java::newComponent: the test's own idea of a window.
+using DisplayableQuery = bool (*)(const void* componentData);
+
+// Gives the VM its AWT from now on, with the test's answer to whether a
+// component is displayable. False when it comes too late: the library was
+// already refused its class in this process and never asks again, so a
+// test relying on the AWT would test nothing.
+bool enable(DisplayableQuery isDisplayable);
 bool enabled();
 // Whether the library has defined its hook class, and bound its natives.
 bool hookClassDefined();
