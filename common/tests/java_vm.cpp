@@ -66,7 +66,9 @@ class JavaVmEnvironment : public ::testing::Environment {
         // A small, quickly started VM: the tests run little Java code.
         {const_cast<char*>("-Xmx64m"), nullptr},
         {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
-        {const_cast<char*>("-XX:TieredStopAtLevel=1"), nullptr},
+        // The 32-bit VM runs through qemu, where its compiled code is not
+        // reliable (it crashed walking compiled frames with many threads).
+        {const_cast<char*>(sizeof(void*) == 4 ? "-Xint" : "-XX:TieredStopAtLevel=1"), nullptr},
         {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&captureVmOutput)},
         {const_cast<char*>("abort"), reinterpret_cast<void*>(&showVmOutputOnAbort)},
     };
