@@ -114,13 +114,10 @@ void releaseHeldKeys(JNIEnv* env, RegistrationId id, EnvSource envSource) {
   releaseHeldKeysBut(env, id, envSource, nullptr, true);
 }
 
-bool holdsKeysBesides(RegistrationId id, KeyCode code) {
+KeySet heldKeysOf(RegistrationId id) {
   TableGuard guard;
   const Registration* registration = registrationFor(id);
-  if (registration == nullptr) return false;
-  KeySet others = registration->held;
-  others.remove(code);
-  return !others.empty();
+  return registration != nullptr ? registration->held : KeySet{};
 }
 
 void releaseKeysNoLongerDown(JNIEnv* env, RegistrationId id, const KeySet& stillDown,

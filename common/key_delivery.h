@@ -28,9 +28,9 @@ void deliverKey(JNIEnv* env, RegistrationId registration, bool pressed, KeyCode 
 // platform's key stream was in the middle of (key_stream.h).
 void releaseHeldKeys(JNIEnv* env, RegistrationId registration, EnvSource envSource = nullptr);
 
-// Whether the handler saw a key other than code pressed and not released:
-// only then can a release it never got be missing.
-bool holdsKeysBesides(RegistrationId registration, KeyCode code);
+// The keys the handler saw pressed and not yet released (none for a
+// registration that is gone).
+KeySet heldKeysOf(RegistrationId registration);
 
 // Reports released, once each, the keys the handler saw pressed that are not
 // in stillDown (nor code, whose own event is on its way): their releases

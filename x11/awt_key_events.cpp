@@ -18,15 +18,30 @@ void askKeysDown(void* context) {
   down.known = codesOfKeysDown(&down.codes);
 }
 
+// Modifiers and locks: Shift, Ctrl, Alt, AltGr, the Windows keys, Caps Lock
+// and Num Lock. Never released early: a modifier's state as the server has
+// it now may already be ahead of the key events still on their way (Shift
+// let go right after S was typed), and reporting it up before S would turn
+// Shift+S into s.
+constexpr KeyCode kModifiers[] = {42, 54, 29, 101, 56, 105, 107, 108, 58, 69};
+
 // A release an application's KeyEventDispatcher consumed never reaches the
-// toolkit's listeners. When the handler holds keys besides this one, the
-// server is asked which are still down (a round trip, only then), and the
-// others are reported released before this key.
+// toolkit's listeners. When the handler holds other keys than this one and
+// the modifiers, the server is asked which are still down (a round trip,
+// only then), and the others are reported released before this key. The
+// server's state may be ahead of the events: two ordinary keys typed with
+// overlap may then be reported released before the next one's press, as a
+// rollover; both still come down and up.
 void releaseKeysReleasedElsewhere(JNIEnv* env, RegistrationId registration, KeyCode code) {
-  if (!holdsKeysBesides(registration, code)) return;
+  KeySet others = heldKeysOf(registration);
+  others.remove(code);
+  for (KeyCode modifier : kModifiers) others.remove(modifier);
+  if (others.empty()) return;
   KeysDown down{};
   underAwtLock(env, askKeysDown, &down);
-  if (down.known) releaseKeysNoLongerDown(env, registration, down.codes, code);
+  if (!down.known) return;
+  for (KeyCode modifier : kModifiers) down.codes.add(modifier);
+  releaseKeysNoLongerDown(env, registration, down.codes, code);
 }
 
 }  // namespace

@@ -210,6 +210,10 @@ public final class FocusReleaseTest {
         expectEquals("Shift held while A is typed", "P42 P30 R30", events(handler, 3));
         type("-LFSH");
         expectEquals("Shift's own release", "R42", events(handler, 1));
+        // Typed in one go, the server has Shift up again before the event
+        // thread reports S: Shift must still come up after S.
+        type("+LFSH", "AC02", "-LFSH");
+        expectEquals("Shift+S typed at once", "P42 P31 R31 R42", events(handler, 4));
       });
     } finally {
       manager.removeKeyEventDispatcher(consumer);
