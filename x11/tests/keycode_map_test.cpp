@@ -88,6 +88,19 @@ class KeycodeMapTest : public ::testing::Test {
 };
 Display* KeycodeMapTest::display = nullptr;
 
+// The numbering the server was not started with.
+Numbering otherNumbering() {
+  return serverNumbering == Numbering::kEvdev ? Numbering::kXFree86 : Numbering::kEvdev;
+}
+
+// Loads the server's own keycodes back at the end of a test that renumbers it.
+struct RestoreKeycodes {
+  RestoreKeycodes() = default;
+  ~RestoreKeycodes() {
+    if (!loadKeycodes(serverNumbering)) ADD_FAILURE() << "could not restore the keycodes";
+  }
+};
+
 TEST_F(KeycodeMapTest, ServerHasTheNumberingTheTestWasStartedFor) {
   EXPECT_EQ(keys.keycodeFor("RCTL"), serverNumbering == Numbering::kEvdev ? 105u : 109u)
       << "the server does not use the " << keycodesName(serverNumbering) << " keycodes";
@@ -162,13 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, EvdevOnlyKeyTest, ::testing::Values("I120", "I128
 // Each update replaces the map: after the server is renumbered, the keys
 // keep their codes at their new keycodes.
 TEST_F(KeycodeMapTest, UpdateFollowsTheServerToOtherKeycodes) {
-  const Numbering other =
-      serverNumbering == Numbering::kEvdev ? Numbering::kXFree86 : Numbering::kEvdev;
-  struct RestoreKeycodes {
-    ~RestoreKeycodes() {
-      if (!loadKeycodes(serverNumbering)) ADD_FAILURE() << "could not restore the keycodes";
-    }
-  } restore;
+  const Numbering other = otherNumbering();
+  const RestoreKeycodes restore;
   ASSERT_TRUE(loadKeycodes(other)) << "could not load the " << keycodesName(other) << " keycodes";
 
   updateKeycodeMap(display);
@@ -182,13 +190,8 @@ TEST_F(KeycodeMapTest, UpdateFollowsTheServerToOtherKeycodes) {
 // from as Xlib reads them (here XSync reads them), and is read again from
 // that display when asked.
 TEST_F(KeycodeMapTest, NotesKeymapChangesAndRereadsFromTheSameDisplay) {
-  const Numbering other =
-      serverNumbering == Numbering::kEvdev ? Numbering::kXFree86 : Numbering::kEvdev;
-  struct RestoreKeycodes {
-    ~RestoreKeycodes() {
-      if (!loadKeycodes(serverNumbering)) ADD_FAILURE() << "could not restore the keycodes";
-    }
-  } restore;
+  const Numbering other = otherNumbering();
+  const RestoreKeycodes restore;
   // What earlier tests changed, read by now.
   XSync(display, False);
   rereadKeycodeMap();
